@@ -1,0 +1,67 @@
+#include "unGlobals.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "unPaths.h"
+
+bool FindSwitch(const std::vector<AnsiString>& AArguments, std::string_view ASwitch) {
+  for (size_t i = 1; i < AArguments.size(); ++i) {
+    const AnsiString& arg = AArguments[i];
+    if (arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/') && SameTextAnsi(std::string_view(arg).substr(1), ASwitch))
+      return true;
+  }
+  return false;
+}
+
+bool FolderExists(const WideString& AFolder) {
+  struct stat st {};
+  return !AFolder.empty() && ::stat(ToSysPath(AFolder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceFolder(const WideString& AFolder) {
+  if (AFolder.empty()) return true;
+  WideString name = AFolder;
+  if (name.back() == PathDelim) name.pop_back();
+  // The root folder plays the bare drive.
+  if (name.empty() || FolderExists(name)) return true;
+  const WideString parent = ExtractFilePath(name);
+  if (parent == name) return true;
+  if (!parent.empty() && !ForceFolder(parent)) return false;
+  return ::mkdir(ToSysPath(name).c_str(), 0777) == 0 || FolderExists(name);
+}
+
+AnsiString GetLocalHostName() {
+  char buffer[513] = {};
+  if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0') return "localhost";
+  return buffer;
+}
+
+void CopyFileContents(const WideString& ASource, const WideString& ADestination) {
+  const int in = ::open(ToSysPath(ASource).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return;
+  const int out = ::open(ToSysPath(ADestination).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out >= 0) {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(in, buffer, sizeof buffer)) > 0) {
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t written = ::write(out, buffer + done, static_cast<size_t>(n - done));
+        if (written <= 0) {
+          n = -1;
+          break;
+        }
+        done += written;
+      }
+      if (n < 0) break;
+    }
+    ::close(out);
+  }
+  ::close(in);
+}
+
+int32_t LastCharPos(std::u16string_view AText, WideChar AChar) {
+  const size_t pos = AText.rfind(AChar);
+  return pos == std::u16string_view::npos ? 0 : static_cast<int32_t>(pos + 1);
+}
