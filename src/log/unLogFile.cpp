@@ -1,0 +1,180 @@
+#include "unLogFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "unFormat.h"
+#include "unPaths.h"
+
+namespace {
+
+constexpr size_t SeparatorLength = 61;
+
+const char* TypeWord(TLogTypeMessage AType) {
+  static constexpr std::array<const char*, 4> Words = {" ", " ERROR   ", " WARNING ", " INFO    "};
+  return AType < Words.size() ? Words[AType] : " UNCNOWN ";
+}
+
+void AppendDigits(AnsiString& AOut, int AValue, int ACount) {
+  char digits[4];
+  for (int i = ACount - 1; i >= 0; --i, AValue /= 10) digits[i] = static_cast<char>('0' + AValue % 10);
+  AOut.append(digits, static_cast<size_t>(ACount));
+}
+
+// "yyyy.mm.dd hh:nn:ss:zzz" of the local time now.
+void AppendTimeStamp(AnsiString& AOut) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  AppendDigits(AOut, local.tm_year + 1900, 4);
+  AOut += '.';
+  AppendDigits(AOut, local.tm_mon + 1, 2);
+  AOut += '.';
+  AppendDigits(AOut, local.tm_mday, 2);
+  AOut += ' ';
+  AppendDigits(AOut, local.tm_hour, 2);
+  AOut += ':';
+  AppendDigits(AOut, local.tm_min, 2);
+  AOut += ':';
+  AppendDigits(AOut, local.tm_sec, 2);
+  AOut += ':';
+  AppendDigits(AOut, static_cast<int>(now.tv_nsec / 1000000), 3);
+}
+
+AnsiString LogLine(TLogTypeMessage AType, const AnsiString& AText) {
+  AnsiString line;
+  line.reserve(AText.size() + 40);
+  AppendTimeStamp(line);
+  line += TypeWord(AType);
+  if (AText == "=" || AText == "-") line.append(SeparatorLength, AText[0]);
+  else line += AText;
+  line += "\r\n";
+  return line;
+}
+
+WideString InExecutableFolder(const WideString& AFileName) {
+  return ExtractFilePath(AFileName).empty() ? ExecutableFolder() + AFileName : AFileName;
+}
+
+bool WriteAll(int AFile, const char* AData, size_t ASize) {
+  while (ASize > 0) {
+    const ssize_t written = ::write(AFile, AData, ASize);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    AData += written;
+    ASize -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Copies every byte; true only when all of them reached the destination.
+bool CopyChecked(const std::string& ASource, const std::string& ADestination) {
+  const int in = ::open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(ADestination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = out >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = WriteAll(out, buffer, static_cast<size_t>(got));
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok;
+}
+
+// Moves the log to AOldFile, replacing what was there. A copy stands in
+// where a rename cannot; the log is deleted only after a complete copy.
+bool MoveAside(const std::string& ALogFile, const std::string& AOldFile) {
+  if (::rename(ALogFile.c_str(), AOldFile.c_str()) == 0) return true;
+  return CopyChecked(ALogFile, AOldFile) && ::unlink(ALogFile.c_str()) == 0;
+}
+
+// An open descriptor for appending, after moving a large log aside; -1 when
+// the file cannot be opened (an existing file is never emptied).
+int OpenForAppend(const std::string& ALogFile, const std::string& AOldFile) {
+  constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int file = ::open(ALogFile.c_str(), Flags, 0666);
+  if (file < 0) return -1;
+  struct stat st {};
+  if (::fstat(file, &st) == 0 && st.st_size > LogFileSizeLimit) {
+    ::close(file);
+    MoveAside(ALogFile, AOldFile);
+    file = ::open(ALogFile.c_str(), Flags, 0666);
+  }
+  return file;
+}
+
+bool AppendLine(const std::string& ALogFile, const std::string& AOldFile, TLogTypeMessage AType,
+                const AnsiString& AText) {
+  const int file = OpenForAppend(ALogFile, AOldFile);
+  if (file < 0) return false;
+  const AnsiString line = LogLine(AType, AText);
+  const bool written = WriteAll(file, line.data(), line.size());
+  return ::close(file) == 0 && written;
+}
+
+}  // namespace
+
+bool WriteLogFile(TLogTypeMessage AType, const AnsiString& AText, const WideString& AFileName,
+                  const WideString& AOldFileName, const WideString& ADir) {
+  try {
+    WideString fileName = AFileName.empty() ? ChangeFileExt(ExtractFileName(ExecutablePath()), u".log") : AFileName;
+    WideString oldFileName = AOldFileName.empty() ? fileName + u".old" : AOldFileName;
+    fileName = InExecutableFolder(fileName);
+    oldFileName = InExecutableFolder(oldFileName);
+    if (!ADir.empty() && ::chdir(ToSysPath(ADir).c_str()) != 0) return false;
+    return AppendLine(ToSysPath(fileName), ToSysPath(oldFileName), AType, AText);
+  } catch (...) {
+    // Logging never stops its caller; the answer tells the line was not written.
+    return false;
+  }
+}
+
+bool WriteLogFile(TLogTypeMessage AType, const AnsiString& AText, const AnsiString& AFileName,
+                  const AnsiString& AOldFileName, const AnsiString& ADir) {
+  try {
+    return WriteLogFile(AType, AText, AnsiToWide(AFileName), AnsiToWide(AOldFileName), AnsiToWide(ADir));
+  } catch (...) {
+    return false;
+  }
+}
+
+// ---- TLogFileText
+
+TLogFileText::TLogFileText(const WideString& AFileName) : TLogDocument(lFile, WideString(), nullptr), FileName(AFileName) {
+  ForceFolder(ExtractFilePath(FileName));
+}
+
+bool TLogFileText::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                            const TVarRecs& AParams) {
+  const AnsiString prefix = AnsiString(AGroup < LogGroupShortNames.size() ? LogGroupShortNames[AGroup] : "") + ": ";
+  AnsiString text;
+  try {
+    text = prefix + Format(AStrMsg, AParams);
+  } catch (...) {
+    // A pattern that does not fit its arguments is still worth a line.
+    text = prefix + AStrMsg;
+  }
+  return WriteLogFile(AType, text, FileName, FileName + u".old", WideString());
+}
+
+int32_t TLogFileText::WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
+                                 const TVarRecs& AParams) {
+  try {
+    return AddToLog(AGroup, AType, WideToAnsi(AStrMsg), AParams) ? 1 : -1;
+  } catch (...) {
+    return -1;
+  }
+}
