@@ -1,0 +1,104 @@
+#include "unDBGlobals.h"
+
+#include <dlfcn.h>
+
+#include "unExceptions.h"
+#include "unPaths.h"
+
+TVarRecs LibraryParams(const TLibraryVarRec* AParams, int32_t AParamsHigh) {
+  TVarRecs params;
+  if (AParams == nullptr) return params;
+  for (int32_t i = 0; i <= AParamsHigh; ++i) {
+    const TLibraryVarRec& param = AParams[i];
+    switch (param.VType) {
+      case lvtInteger: params.emplace_back(param.VInteger); break;
+      case lvtInt64: params.emplace_back(static_cast<long long>(param.VInt64)); break;
+      case lvtAnsiString: params.emplace_back(param.VAnsiString); break;
+      case lvtExtended: params.emplace_back(param.VExtended); break;
+      default: throw EConvertError("Неизвестный тип аргумента сообщения: " + IntToStr(param.VType));
+    }
+  }
+  return params;
+}
+
+namespace {
+
+// The library's messages reach ALogProc here; nothing thrown goes back into
+// the library.
+int32_t LogTrampoline(void* AObject, uint8_t AGroup, uint8_t AType, const char* AStrMsg,
+                      const TLibraryVarRec* AParams, int32_t AParamsHigh) {
+  try {
+    const TAddToLog& logProc = *static_cast<const TAddToLog*>(AObject);
+    return logProc(static_cast<TLogGroupMessage>(AGroup), static_cast<TLogTypeMessage>(AType),
+                   AStrMsg ? AStrMsg : "", LibraryParams(AParams, AParamsHigh))
+               ? 1
+               : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+TLibraryLogProc LogProcFor(const TAddToLog& ALogProc) {
+  if (!ALogProc) return {nullptr, nullptr};
+  return {&LogTrampoline, const_cast<TAddToLog*>(&ALogProc)};
+}
+
+// The check library, loaded for one call.
+class TCheckLibrary {
+ public:
+  explicit TCheckLibrary(const WideString& ADllPath)
+      : FHandle(dlopen(ToSysPath(IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName)).c_str(),
+                       RTLD_NOW | RTLD_LOCAL)) {}
+  ~TCheckLibrary() {
+    if (FHandle) dlclose(FHandle);
+  }
+  TCheckLibrary(const TCheckLibrary&) = delete;
+  TCheckLibrary& operator=(const TCheckLibrary&) = delete;
+
+  // The export, or nullptr when the library or the export is missing.
+  template <class TFunction>
+  TFunction Export(const char* AName) const {
+    return FHandle ? reinterpret_cast<TFunction>(dlsym(FHandle, AName)) : nullptr;
+  }
+
+ private:
+  void* FHandle;
+};
+
+bool LowByte(int32_t AResult) { return (AResult & 0xFF) != 0; }
+
+}  // namespace
+
+bool MSAccess_CheckUser(const WideString& ADllPath, const WideString& AFileName, const TAddToLog& ALogProc) {
+  const TCheckLibrary library(ADllPath);
+  const auto check = library.Export<TCheckDBUser>("CheckDBUser");
+  if (!check) return false;
+  return LowByte(check(WideToAnsi(AFileName).c_str(), LogProcFor(ALogProc)));
+}
+
+bool MSAccess_CheckData(const WideString& ADllPath, const WideString& AFileName, const TDBStructRec& AStruct,
+                        const TAddToLog& ALogProc) {
+  const TCheckLibrary library(ADllPath);
+  const auto check = library.Export<TCheckDBData>("CheckDBData");
+  if (!check) return false;
+  try {
+    return LowByte(check(WideToAnsi(AFileName).c_str(), &AStruct, LogProcFor(ALogProc)));
+  } catch (...) {
+    if (ALogProc) {
+      try {
+        ALogProc(lgDataBase, ltError, "Ошибка при проверке БД \"%s\" <%s.%s>",
+                 {CurrentExceptionMessage(), "unDBGlobals", "MSAccess_CheckData"});
+      } catch (...) {
+      }
+    }
+    return false;
+  }
+}
+
+bool MSAccess_CheckDescr(const WideString& ADllPath, const WideString& AFileName, const TDBStructRec& AStruct,
+                         const TAddToLog& ALogProc) {
+  const TCheckLibrary library(ADllPath);
+  const auto check = library.Export<TCheckDBDescr>("CheckDBDescr");
+  if (!check) return false;
+  return LowByte(check(WideToAnsi(AFileName).c_str(), &AStruct, LogProcFor(ALogProc)));
+}
