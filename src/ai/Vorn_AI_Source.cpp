@@ -1,0 +1,75 @@
+#include "Vorn_AI_Source.h"
+
+#include "unFormat.h"
+
+TAISource::TAISource(TAISource* AParent, int64_t AId)
+    : TAIFreimNamed(AParent ? static_cast<IAISource*>(AParent) : nullptr, AId) {}
+
+bool TAISource::Reset() {
+  Locked = false;
+  Cache.clear();
+  return true;
+}
+
+TComPtr<IAIFreim> TAISource::LoadFreim(int64_t /*AId*/) { return nullptr; }
+
+TComPtr<TAIFreim> TAISource::GetFreim(int64_t /*AId*/) {
+  ReportNotOverridden(ltError, "GetFreim");
+  return nullptr;
+}
+
+std::unique_ptr<TAI_Connects> TAISource::GetFreimConnects(int64_t /*AId*/) { return std::make_unique<TAI_Connects>(); }
+
+TComPtr<IAIData> TAISource::GetFreimData(int64_t /*AId*/) {
+  ReportNotOverridden(ltInformation, "GetFreimData");
+  return nullptr;
+}
+
+TDateTime TAISource::Reserved2(int64_t /*AId*/) { return 0; }
+int64_t TAISource::Reserved3(int64_t /*AId*/) { return 0; }
+
+int64_t TAISource::NewFreim(int64_t /*AId*/, int64_t /*AType*/) {
+  ReportNotOverridden(ltError, "NewFreim");
+  return 0;
+}
+
+int32_t TAISource::Reserved5(int64_t /*AId*/) { return 0; }
+int32_t TAISource::Reserved6(int64_t /*AId*/) { return 0; }
+int32_t TAISource::Reserved7(int64_t /*AId*/) { return 0; }
+int32_t TAISource::Reserved9(int64_t /*AValue1*/, int64_t /*AValue2*/) { return 0; }
+
+int64_t TAISource::RegisterType(const AnsiString& /*ATypeName*/) {
+  throw EAbstractError(Format("Функция не переопределена \"%s.%s\"", {ClassName(), "RegisterType"}));
+}
+
+int32_t TAISource::CheckFreims() {
+  AddToLog(lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ");
+  for (const _Freim& entry : BaseFreims) {
+    if (GetFreim(entry.Id)) continue;
+    if (entry.Id <= 0) continue;
+    try {
+      CreateBaseFreim(entry);
+    } catch (const std::exception&) {
+      AddToLog(lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"%s\" <%s.%s>",
+               {CurrentExceptionMessage(), ClassName(), "CheckFreims"});
+    }
+  }
+  return 0;
+}
+
+void TAISource::CreateBaseFreim(const _Freim& AEntry) {
+  AddToLog(lgDataBase, ltInformation,
+           "Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=%d DataType=%s Descript=%s",
+           {AEntry.Id, AEntry.Type, AEntry.ConnectCount, AIDataTypeDescription(AEntry.DataType), AEntry.Descript});
+  const int64_t id = NewFreim(AEntry.Id, AEntry.Type);
+  if (!GetFreim(id)) AddToLog(lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан.");
+}
+
+void TAISource::ReportNotOverridden(TLogTypeMessage AType, const char* AOperation) {
+  AddToLog(lgDataBase, AType, "Функция \"%s\" не переопределена", {AOperation});
+}
+
+void* TAISource::GetInterface(const TGUID& AIID) noexcept {
+  if (AIID == IID_IAISource) return static_cast<IAISource*>(this);
+  return TAIFreimNamed::GetInterface(AIID);
+}

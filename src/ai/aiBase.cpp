@@ -1,0 +1,276 @@
+#include "aiBase.h"
+
+#include "unExceptions.h"
+#include "unXml.h"
+
+void TAIFreimDisposer::operator()(TAIFreim* AFreim) const noexcept {
+  if (AFreim) AFreim->Dispose();
+}
+
+// TAIFreim
+
+TAIFreim::TAIFreim(TComPtr<IAISource> ASource, int64_t AId) : Id(AId), Source(std::move(ASource)) {}
+
+TAIFreim::~TAIFreim() = default;
+
+bool TAIFreim::Clear() {
+  Connects.reset();
+  Data.Reset();
+  DateTimeCreate = 0;
+  Id = 0;
+  Initialized = false;
+  Source.Reset();
+  Type = 0;
+  return true;
+}
+
+bool TAIFreim::Finalize() {
+  Initialized = false;
+  Clear();
+  return true;
+}
+
+void TAIFreim::Dispose() {
+  BeforeDestroy();
+  // References still held elsewhere keep the memory until the last release.
+  FDisposed = true;
+  if (RefCount() == 0) delete this;
+}
+
+void TAIFreim::Destroy() noexcept {
+  if (FShared || FDisposed) delete this;
+}
+
+bool TAIFreim::Initialize() {
+  if (Initialized) return true;
+  Initialized = true;
+  return DoInitialize();
+}
+
+bool TAIFreim::Execute() {
+  AddToLog(lgGeneral, ltError, "Функция \"%s\" не переопределена", {"Execute"});
+  return false;
+}
+
+bool TAIFreim::LoadFromXml(TVornXmlNode1* AElement) {
+  if (!AElement) return false;
+  Clear();
+  AElement->ReadInt64(u"Id", Id);
+  AElement->ReadDateTime(u"DateTimeCreate", DateTimeCreate);
+  AElement->ReadInt64(u"Type", Type);
+  TVornXmlNode1* links = AElement->GetChild(u"Connects");
+  if (Connects) Connects->LoadFromXml(links);
+  return true;
+}
+
+bool TAIFreim::SaveToXml(TVornXmlNode1* AElement) {
+  if (!AElement) return false;
+  AElement->WriteInt64(u"Id", Id);
+  AElement->WriteDateTime(u"DateTimeCreate", DateTimeCreate);
+  AElement->WriteInt64(u"Type", Type);
+  TVornXmlNode1* links = AElement->GetChild(u"Connects");
+  if (Connects) Connects->SaveToXml(links);
+  return true;
+}
+
+void TAIFreim::ChangeSource(TComPtr<IAISource> AValue) {
+  if (!Initialized) Source = std::move(AValue);
+}
+
+void TAIFreim::ChangeType(int64_t AValue) {
+  if (!Initialized) Type = AValue;
+}
+
+bool TAIFreim::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                        const TVarRecs& AParams) {
+  if (!OnAddToLog) return false;
+  try {
+    return OnAddToLog(AGroup, AType, AStrMsg, AParams);
+  } catch (...) {
+    return false;
+  }
+}
+
+int32_t TAIFreim::WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
+                             const TVarRecs& AParams) {
+  AddToLog(AGroup, AType, WideToAnsi(AStrMsg), AParams);
+  return 0;
+}
+
+void* TAIFreim::GetInterface(const TGUID& AIID) noexcept {
+  if (AIID == IID_IAIFreim) return static_cast<IAIFreim*>(this);
+  return TInterfacedObject::GetInterface(AIID);
+}
+
+namespace {
+
+// Hands an interface out through an output argument with a reference of its own.
+template <class T>
+void HandOut(T* AValue, T** AResult) {
+  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  if (AValue) AValue->AddRef();
+  *AResult = AValue;
+}
+
+template <class T>
+void Answer(const T& AValue, T* AResult) {
+  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  *AResult = AValue;
+}
+
+WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
+
+}  // namespace
+
+HRESULT TAIFreim::GetConnects(IAI_Connects** AResult) noexcept {
+  return SafeCall([&] { HandOut<IAI_Connects>(Connects.get(), AResult); });
+}
+
+HRESULT TAIFreim::GetData(IAIData** AResult) noexcept {
+  return SafeCall([&] { HandOut(Data.Get(), AResult); });
+}
+
+HRESULT TAIFreim::GetDateTimeCreate(TDateTime* AResult) noexcept {
+  return SafeCall([&] { Answer(DateTimeCreate, AResult); });
+}
+
+HRESULT TAIFreim::GetIdText(WideString* AResult) noexcept {
+  return SafeCall([&] { Answer(IntToWide(Id), AResult); });
+}
+
+HRESULT TAIFreim::GetType(int64_t* AResult) noexcept {
+  return SafeCall([&] { Answer(Type, AResult); });
+}
+
+HRESULT TAIFreim::GetSource(IAISource** AResult) noexcept {
+  return SafeCall([&] { HandOut(Source.Get(), AResult); });
+}
+
+HRESULT TAIFreim::SetFreimData(int64_t AId, int64_t AType, TDateTime ADateTimeCreate, int64_t /*ADataSize*/,
+                               int64_t /*AConnectCount*/, WordBool* AResult) noexcept {
+  return SafeCall([&] {
+    Id = AId;
+    Type = AType;
+    DateTimeCreate = ADateTimeCreate;
+    if (AResult) *AResult = WordTrue;
+  });
+}
+
+HRESULT TAIFreim::SetDateTimeCreate(TDateTime AValue) noexcept {
+  DateTimeCreate = AValue;
+  return S_OK;
+}
+
+HRESULT TAIFreim::SetType(int64_t AValue) noexcept {
+  Type = AValue;
+  return S_OK;
+}
+
+HRESULT TAIFreim::SetSource(IAISource* AValue) noexcept {
+  return SafeCall([&] { Source = AValue; });
+}
+
+// TAIFreimNamed
+
+bool TAIFreimNamed::LoadFromXml(TVornXmlNode1* AElement) {
+  const bool loaded = TAIFreim::LoadFromXml(AElement);
+  if (loaded) {
+    AElement->ReadString(u"Description", Description);
+    AElement->ReadString(u"Name", Name);
+    AElement->ReadString(u"Title", Title);
+  }
+  return loaded;
+}
+
+bool TAIFreimNamed::SaveToXml(TVornXmlNode1* AElement) {
+  const bool saved = TAIFreim::SaveToXml(AElement);
+  if (saved) {
+    AElement->WriteString(u"Description", Description);
+    AElement->WriteString(u"Name", Name);
+    AElement->WriteString(u"Title", Title);
+  }
+  return saved;
+}
+
+// TAI_Connects
+
+int32_t TAI_Connects::Add(int64_t /*AIdFreim*/) { return -1; }
+bool TAI_Connects::Delete(int64_t /*AIdFreim*/) { return false; }
+bool TAI_Connects::DeleteIndex(int32_t /*AIndex*/) { return false; }
+int64_t TAI_Connects::GetIdFreim(int32_t /*AIndex*/) { return 0; }
+int32_t TAI_Connects::IndexOf(int64_t /*AIdFreim*/) { return -1; }
+bool TAI_Connects::Reserved1(int32_t /*AValue*/) { return false; }
+bool TAI_Connects::Reserved2(int32_t /*AValue*/) { return false; }
+bool TAI_Connects::Reserved3(int32_t /*AValue*/, int64_t /*AValue64*/) { return false; }
+
+bool TAI_Connects::LoadFromXml(TVornXmlNode1* AElement) {
+  if (!AElement) return false;
+  for (int32_t i = 0; i < AElement->ChildCount(); ++i) {
+    TVornXmlNode1* child = AElement->Children.GetItem(i);
+    if (child->Name != u"Connect") continue;
+    int64_t idFreim = 0;
+    if (child->ReadInt64(u"IdFreim", idFreim)) Add(idFreim);
+  }
+  return true;
+}
+
+bool TAI_Connects::SaveToXml(TVornXmlNode1* AElement) {
+  if (!AElement) return false;
+  const int32_t count = GetCount();
+  for (int32_t i = 0; i < count; ++i) AElement->AddChild(u"Connect")->WriteLargeInt(u"IdFreim", GetIdFreim(i));
+  return true;
+}
+
+HRESULT TAI_Connects::Add(int64_t AIdFreim, int32_t* AResult) noexcept {
+  return SafeCall([&] { Answer(Add(AIdFreim), AResult); });
+}
+
+HRESULT TAI_Connects::Clear(WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(Clear()), AResult); });
+}
+
+HRESULT TAI_Connects::Delete(int64_t AIdFreim, WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(Delete(AIdFreim)), AResult); });
+}
+
+HRESULT TAI_Connects::DeleteIndex(int32_t AIndex, WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(DeleteIndex(AIndex)), AResult); });
+}
+
+HRESULT TAI_Connects::GetIdFreim(int32_t AIndex, int64_t* AResult) noexcept {
+  return SafeCall([&] { Answer(GetIdFreim(AIndex), AResult); });
+}
+
+HRESULT TAI_Connects::IndexOf(int64_t AIdFreim, int32_t* AResult) noexcept {
+  return SafeCall([&] { Answer(IndexOf(AIdFreim), AResult); });
+}
+
+HRESULT TAI_Connects::GetCount(int32_t* AResult) noexcept {
+  return SafeCall([&] { Answer(GetCount(), AResult); });
+}
+
+HRESULT TAI_Connects::GetOwnerId(int64_t* AResult) noexcept {
+  return SafeCall([&] { Answer(OwnerId, AResult); });
+}
+
+HRESULT TAI_Connects::Reserved1(int32_t AValue, WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(Reserved1(AValue)), AResult); });
+}
+
+HRESULT TAI_Connects::Reserved2(int32_t AValue, WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(Reserved2(AValue)), AResult); });
+}
+
+HRESULT TAI_Connects::Reserved3(int32_t AValue, int64_t AValue64, WordBool* AResult) noexcept {
+  return SafeCall([&] { Answer(ToWordBool(Reserved3(AValue, AValue64)), AResult); });
+}
+
+HRESULT TAI_Connects::SetOwnerId(int64_t AValue) noexcept {
+  OwnerId = AValue;
+  return S_OK;
+}
+
+void* TAI_Connects::GetInterface(const TGUID& AIID) noexcept {
+  if (AIID == IID_IAI_Connects) return static_cast<IAI_Connects*>(this);
+  return TInterfacedObject::GetInterface(AIID);
+}
