@@ -1,0 +1,242 @@
+// The reader. The rules are those of a scanner that cuts the consumed front
+// off its text again and again; here a cursor moves over the text instead,
+// and every search remembers its last answer, so a whole read is linear in
+// the length of the text. Element content is read with a stack of its own
+// rather than by recursion, so nesting depth is bounded by memory only.
+#include <vector>
+
+#include "unXml.h"
+#include "unXmlText.h"
+
+namespace {
+
+constexpr size_t npos = std::u16string_view::npos;
+
+// The first occurrence of a pattern at or after a position, remembered: a
+// cursor only moves forward, so an answer found earlier stays right until
+// the cursor passes it.
+class TRememberedFind {
+ public:
+  explicit TRememberedFind(std::u16string_view APattern) : FPattern(APattern) {}
+
+  size_t From(std::u16string_view AText, size_t APos) {
+    const bool known = FSearchedFrom != npos && APos >= FSearchedFrom && (FFound == npos || APos <= FFound);
+    if (!known) {
+      FSearchedFrom = APos;
+      FFound = FPattern.size() == 1 ? FindXmlChar(AText, APos, FPattern[0]) : AText.find(FPattern, APos);
+    }
+    return FFound;
+  }
+
+ private:
+  std::u16string_view FPattern;
+  size_t FSearchedFrom = npos;
+  size_t FFound = npos;
+};
+
+// The text being read and the position up to which it is consumed.
+class TXmlCursor {
+ public:
+  explicit TXmlCursor(std::u16string_view AText) : FText(AText) {}
+
+  size_t Pos() const noexcept { return FPos; }
+  bool AtEnd() const noexcept { return FPos >= FText.size(); }
+  std::u16string_view Rest() const noexcept { return FText.substr(FPos); }
+  // The text from the cursor up to (not including) AEnd.
+  std::u16string_view Until(size_t AEnd) const noexcept { return FText.substr(FPos, AEnd - FPos); }
+  char16_t At(size_t APos) const noexcept { return FText[APos]; }
+  void MoveTo(size_t APos) noexcept { FPos = APos; }
+  size_t Find(TRememberedFind& AFind) { return AFind.From(FText, FPos); }
+
+ private:
+  std::u16string_view FText;
+  size_t FPos = 0;
+};
+
+// One tag as found after a "<": its text and whether it closed with "/>".
+struct TTag {
+  std::u16string_view Text;
+  bool SelfClosing = false;
+};
+
+// Reads up to the next ">" after a "<" already consumed; false when there is
+// none (the cursor then stays after the "<").
+bool ReadTag(TXmlCursor& ACursor, TRememberedFind& AFindGt, TTag& ATag) {
+  const size_t gt = ACursor.Find(AFindGt);
+  if (gt == npos) return false;
+  ATag.SelfClosing = gt > ACursor.Pos() && ACursor.At(gt - 1) == u'/';
+  ATag.Text = ACursor.Until(ATag.SelfClosing ? gt - 1 : gt);
+  ACursor.MoveTo(gt + 1);
+  return true;
+}
+
+void SetDecoded(WideString& ATarget, std::u16string_view AText) {
+  ATarget.clear();
+  AppendDecodedXmlText(ATarget, AText);
+}
+
+bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
+  return ATagText.size() == AName.size() + 1 && ATagText.front() == u'/' && ATagText.substr(1) == AName;
+}
+
+// The content of ANode and, through a stack of open elements, of all its
+// descendants. Each open element ends at its end tag, at the end of the
+// text (taking what is left as text, which stays unconsumed for the
+// elements around it), or at a "<" without a ">".
+class TContentReader {
+ public:
+  explicit TContentReader(TXmlCursor& ACursor) : FCursor(ACursor) {}
+
+  bool Read(TVornXmlNode1& ANode, std::u16string_view AEndName) {
+    Open(ANode, AEndName);
+    bool result = false;
+    while (!FOpen.empty()) {
+      const TOpenElement element = FOpen.back();
+      if (Step(element, result)) FOpen.pop_back();
+    }
+    return result;
+  }
+
+ private:
+  struct TOpenElement {
+    TVornXmlNode1* Node;
+    std::u16string_view EndName;
+  };
+
+  void Open(TVornXmlNode1& ANode, std::u16string_view AEndName) {
+    // An element whose content is empty from the start has none.
+    if (FCursor.AtEnd())
+      FEmptyOpened = true;
+    FOpen.push_back({&ANode, AEndName});
+  }
+
+  // One round of the element's reading loop; true when the element is done,
+  // with AResult its answer.
+  bool Step(const TOpenElement& AElement, bool& AResult) {
+    if (FEmptyOpened) {
+      FEmptyOpened = false;
+      AResult = false;
+      return true;
+    }
+    const size_t lt = FCursor.Find(FFindLt);
+    if (lt == npos) {
+      AppendRest(AElement.Node->Text);
+      AResult = true;
+      return true;
+    }
+    SetDecoded(AElement.Node->Text, FCursor.Until(lt));
+    FCursor.MoveTo(lt + 1);
+    TTag tag;
+    if (!ReadTag(FCursor, FFindGt, tag)) {
+      AElement.Node->AddToLog(lgGeneral, ltError, "Не найдена закрывающая символ \">\"", {});
+      AResult = false;
+      return true;
+    }
+    if (!tag.SelfClosing && IsEndTagOf(tag.Text, AElement.EndName)) {
+      AResult = true;
+      return true;
+    }
+    TVornXmlNode1* child = AElement.Node->AddChild(u"");
+    child->SetTagText(tag.Text);
+    if (!tag.SelfClosing) Open(*child, child->Name);
+    return false;
+  }
+
+  // The unconsumed rest is the text of every element still open around it;
+  // it is decoded once.
+  void AppendRest(WideString& ATarget) {
+    if (FRestPos != FCursor.Pos()) {
+      FRestPos = FCursor.Pos();
+      FRestDecoded.clear();
+      AppendDecodedXmlText(FRestDecoded, FCursor.Rest());
+    }
+    ATarget.append(FRestDecoded);
+  }
+
+  TXmlCursor& FCursor;
+  TRememberedFind FFindLt{u"<"};
+  TRememberedFind FFindGt{u">"};
+  std::vector<TOpenElement> FOpen;
+  bool FEmptyOpened = false;
+  size_t FRestPos = npos;
+  WideString FRestDecoded;
+};
+
+}  // namespace
+
+void TVornXmlNode1::SetTagText(std::u16string_view ATagText) { Name = ParseTagText(ATagText, Attributes); }
+
+bool TVornXmlNode1::ParseElement(std::u16string_view AText) {
+  Text.clear();
+  TXmlCursor cursor(AText);
+  TRememberedFind findLt(u"<");
+  TRememberedFind findGt(u">");
+  const size_t lt = cursor.Find(findLt);
+  if (lt == npos) {
+    AppendDecodedXmlText(Text, AText);
+    return true;
+  }
+  SetDecoded(Text, cursor.Until(lt));
+  cursor.MoveTo(lt + 1);
+  TTag tag;
+  if (!ReadTag(cursor, findGt, tag)) {
+    AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\"", {});
+    return false;
+  }
+  SetTagText(tag.Text);
+  if (tag.SelfClosing) return true;
+  TXmlCursor content(TrimXmlView(cursor.Rest(), xtBoth));
+  return TContentReader(content).Read(*this, Name);
+}
+
+bool TVornXmlNode1::ParseContent(WideString& AText, std::u16string_view AParentName) {
+  TXmlCursor cursor(AText);
+  const bool result = TContentReader(cursor).Read(*this, AParentName);
+  AText.erase(0, cursor.Pos());
+  return result;
+}
+
+bool TVornXmlNode1::ParseContent(std::u16string_view AText, std::u16string_view AParentName) {
+  TXmlCursor cursor(AText);
+  return TContentReader(cursor).Read(*this, AParentName);
+}
+
+bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
+  TXmlCursor cursor(AText);
+  TRememberedFind findOpen(u"<?");
+  TRememberedFind findClose(u"?>");
+  TRememberedFind findLt(u"<");
+  TRememberedFind findCrLf(u"\r\n");
+  int32_t line = 0;
+  for (;;) {
+    ++line;
+    if (cursor.Find(findOpen) == npos) break;
+    const size_t close = cursor.Find(findClose);
+    if (close == npos) {
+      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d", {line});
+      return false;
+    }
+    // The instruction is taken to start right at the cursor.
+    const size_t start = cursor.Pos() + 2;
+    const std::u16string_view instruction = close > start ? cursor.Until(close).substr(2) : std::u16string_view();
+    cursor.MoveTo(close + 2);
+    const size_t lt = cursor.Find(findLt);
+    if (lt == npos) {
+      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d", {line});
+    } else {
+      const size_t crLf = cursor.Find(findCrLf);
+      if (crLf == npos || crLf < lt) ++line;
+      cursor.MoveTo(lt);
+    }
+    TVornXmlNode1 node(nullptr);
+    node.ParseElement(WideString(u"<").append(instruction).append(u"/>"));
+    if (WideUpperCase(node.Name) == u"XML") {
+      Encoding = node.FindAttribute(u"encoding", false);
+      Version = node.FindAttribute(u"version", false);
+    } else {
+      DoProcessingInstruction(&node);
+    }
+    if (lt == npos) break;
+  }
+  return Root->ParseElement(cursor.Rest());
+}

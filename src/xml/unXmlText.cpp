@@ -1,0 +1,179 @@
+// The text utilities of the dialect: trimming, the two character
+// references, and the splitting of a tag's text into name and attributes.
+#include "unXmlText.h"
+
+#include <unordered_map>
+
+#include "unXml.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::u16string_view CrLf = u"\r\n";
+
+bool StartsWithCrLf(std::u16string_view AText) { return AText.size() >= 2 && AText.substr(0, 2) == CrLf; }
+bool EndsWithCrLf(std::u16string_view AText) { return AText.size() >= 2 && AText.substr(AText.size() - 2) == CrLf; }
+
+// The earliest reference at APos, if any: its character, else 0.
+char16_t ReferenceAt(std::u16string_view AText, size_t APos) {
+  const std::u16string_view rest = AText.substr(APos, 4);
+  if (rest == u"&lt;") return u'<';
+  if (rest == u"&gt;") return u'>';
+  return 0;
+}
+
+// Attribute setting for one tag: with many attributes the exact-name lookup
+// goes through an index, so a tag of a million attributes stays linear.
+class TAttributeSetter {
+ public:
+  explicit TAttributeSetter(TAttributes& AAttributes) : FAttributes(AAttributes) {}
+
+  void Set(std::u16string_view AName, std::u16string_view AValue) {
+    if (AName.empty()) return;
+    if (FAttributes.size() < IndexFrom) {
+      SetAttributeValue(FAttributes, AName, AValue);
+      return;
+    }
+    BuildIndex();
+    const auto [it, added] = FIndex.try_emplace(WideString(AName), FAttributes.size());
+    if (added)
+      FAttributes.push_back({WideString(AName), WideString(AValue)});
+    else
+      FAttributes[it->second].Value = AValue;
+  }
+
+ private:
+  static constexpr size_t IndexFrom = 16;
+
+  void BuildIndex() {
+    if (FIndexed) return;
+    FIndexed = true;
+    for (size_t i = 0; i < FAttributes.size(); ++i) FIndex.try_emplace(FAttributes[i].Name, i);
+  }
+
+  TAttributes& FAttributes;
+  std::unordered_map<WideString, size_t> FIndex;
+  bool FIndexed = false;
+};
+
+}  // namespace
+
+std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags) {
+  for (;;) {
+    if (AText.empty()) return AText;
+    const size_t before = AText.size();
+    if (AFlags & xtLeft) {
+      const size_t first = AText.find_first_not_of(u' ');
+      AText.remove_prefix(first == std::u16string_view::npos ? AText.size() : first);
+      if (AText.empty()) return AText;
+    }
+    if (AFlags & xtRight) {
+      const size_t last = AText.find_last_not_of(u' ');
+      AText.remove_suffix(AText.size() - (last == std::u16string_view::npos ? 0 : last + 1));
+      if (AText.empty()) return AText;
+    }
+    if (StartsWithCrLf(AText)) AText.remove_prefix(2);
+    if (EndsWithCrLf(AText)) AText.remove_suffix(2);
+    if (AText.size() == before) return AText;
+  }
+}
+
+WideString TrimXmlText(std::u16string_view AText, uint8_t AFlags) { return WideString(TrimXmlView(AText, AFlags)); }
+
+size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noexcept {
+  const char16_t* const data = AText.data();
+  const size_t size = AText.size();
+  size_t i = AFrom;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(AChar));
+  for (; i + 8 <= size; i += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+  }
+#endif
+  for (; i < size; ++i)
+    if (data[i] == AChar) return i;
+  return std::u16string_view::npos;
+}
+
+void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText) {
+  size_t done = 0;
+  for (size_t amp = FindXmlChar(AText, 0, u'&'); amp != std::u16string_view::npos;
+       amp = FindXmlChar(AText, amp + 1, u'&')) {
+    const char16_t decoded = ReferenceAt(AText, amp);
+    if (!decoded) continue;
+    ATarget.append(AText.substr(done, amp - done));
+    ATarget.push_back(decoded);
+    done = amp + 4;
+    amp += 3;
+  }
+  ATarget.append(AText.substr(done));
+}
+
+WideString DecodeXmlText(std::u16string_view AText) {
+  WideString result;
+  AppendDecodedXmlText(result, AText);
+  return result;
+}
+
+void AppendEncodedXmlText(WideString& ATarget, std::u16string_view AText) {
+  size_t done = 0;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText[i];
+    if (c != u'<' && c != u'>') continue;
+    ATarget.append(AText.substr(done, i - done));
+    ATarget.append(c == u'<' ? u"&lt;" : u"&gt;");
+    done = i + 1;
+  }
+  ATarget.append(AText.substr(done));
+}
+
+WideString EncodeXmlText(std::u16string_view AText) {
+  WideString result;
+  AppendEncodedXmlText(result, AText);
+  return result;
+}
+
+void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std::u16string_view AValue) {
+  if (AName.empty()) return;
+  for (auto& attribute : AAttributes) {
+    if (attribute.Name != AName) continue;
+    attribute.Value = AValue;
+    return;
+  }
+  AAttributes.push_back({WideString(AName), WideString(AValue)});
+}
+
+WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) {
+  constexpr size_t npos = std::u16string_view::npos;
+  const size_t space = FindXmlChar(ATagText, 0, u' ');
+  if (space == npos) return WideString(ATagText);
+  TAttributeSetter setter(AAttributes);
+  std::u16string_view rest = ATagText.substr(space + 1);
+  while (!rest.empty()) {
+    const size_t equals = FindXmlChar(rest, 0, u'=');
+    if (equals == npos) break;
+    const std::u16string_view name = rest.substr(0, equals);
+    rest.remove_prefix(equals + 1);
+    std::u16string_view value;
+    if (rest.empty()) {
+      // nothing after the equals sign: an empty value
+    } else if (rest.front() == u'"') {
+      const size_t close = FindXmlChar(rest, 1, u'"');
+      // An unclosed quote gives an empty value; reading goes on after it.
+      if (close != npos) value = rest.substr(1, close - 1);
+      rest.remove_prefix(close != npos ? close + 1 : 1);
+    } else {
+      const size_t end = FindXmlChar(rest, 0, u' ');
+      value = rest.substr(0, end);
+      rest.remove_prefix(end != npos ? end + 1 : rest.size());
+    }
+    rest = TrimXmlView(rest, xtBoth);
+    setter.Set(name, value);
+  }
+  return WideString(ATagText.substr(0, space));
+}
