@@ -1,0 +1,20 @@
+#include "Vorn_VX_Agent_Client.h"
+
+#include "VX_Core_TLB.h"
+
+TVXAgentClient::TVXAgentClient() { Id = 0; }
+
+bool TVXAgentClient::RegistrateAnswer(const AnsiString& AAnswer) {
+  if (AAnswer == CoreRegistrationAccepted) {
+    AddToLog(lgGeneral, ltInformation, "Агент зарегистрирован в ядре", {});
+    Registered = true;
+  } else {
+    AddToLog(lgGeneral, ltError, "Агент не зарегистрирован в ядре", {});
+  }
+  return true;
+}
+
+void TVXAgentClient::Unregistrate() {
+  AddToLog(lgGeneral, ltInformation, "Unregistrate агента Id=%d", {Id});
+  if (!Registered) AddToLog(lgGeneral, ltInformation, "Не зарегистрировано", {});
+}

@@ -1,0 +1,91 @@
+#include "unCallerIdentity.h"
+
+#include <pwd.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "unGlobals.h"
+
+namespace {
+
+thread_local const TServedCall* CurrentCall = nullptr;
+
+AnsiString SystemErrorText(int AErrorCode) { return Utf8ToAnsi(std::strerror(AErrorCode)); }
+
+}  // namespace
+
+bool LookupLocalAccount(uint32_t AUserId, AnsiString& AName, AnsiString& ADomain, AnsiString& AError) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  const int error = ::getpwuid_r(AUserId, &entry, buffer.data(), buffer.size(), &found);
+  if (!found) {
+    AError = error ? SystemErrorText(error) : AnsiString("Нет учётной записи с идентификатором ") + IntToStr(AUserId);
+    return false;
+  }
+  AName = Utf8ToAnsi(entry.pw_name);
+  ADomain = AUserId < FirstRegularUserId ? AnsiString(SystemAccountDomain) : GetLocalHostName();
+  return true;
+}
+
+TServedCall::TServedCall(const QDBusConnection& AConnection, const QDBusMessage& AMessage)
+    : FConnection(AConnection), FMessage(AMessage), FOuter(CurrentCall) {
+  CurrentCall = this;
+}
+
+TServedCall::~TServedCall() { CurrentCall = FOuter; }
+
+const TServedCall* TServedCall::Current() { return CurrentCall; }
+
+bool TBusCallerIdentity::Impersonate() {
+  FCall = TServedCall::Current();
+  FSender.clear();
+  return FCall != nullptr;
+}
+
+bool TBusCallerIdentity::OpenToken(AnsiString& AError) {
+  if (!FCall) {
+    AError = "Нет обслуживаемого вызова";
+    return false;
+  }
+  FSender = FCall->Message().service();
+  if (FSender.isEmpty()) {
+    AError = "Вызов не несёт имени отправителя";
+    return false;
+  }
+  return true;
+}
+
+bool TBusCallerIdentity::ReadTokenUser(uint32_t& AUserId, AnsiString& AError) {
+  if (!FCall || FSender.isEmpty()) {
+    AError = "Токен не открыт";
+    return false;
+  }
+  QDBusConnectionInterface* bus = FCall->Connection().interface();
+  if (!bus) {
+    AError = "Соединение не связано с шиной";
+    return false;
+  }
+  const QDBusReply<uint> reply = bus->serviceUid(FSender);
+  if (!reply.isValid()) {
+    AError = Utf8ToAnsi(reply.error().message().toStdString());
+    return false;
+  }
+  AUserId = reply.value();
+  return true;
+}
+
+bool TBusCallerIdentity::RevertToSelf() {
+  const bool acting = FCall != nullptr;
+  FCall = nullptr;
+  FSender.clear();
+  return acting;
+}
+
+bool TBusCallerIdentity::LookupAccount(uint32_t AUserId, AnsiString& AName, AnsiString& ADomain, AnsiString& AError) {
+  return LookupLocalAccount(AUserId, AName, ADomain, AError);
+}
