@@ -1,3 +1,10 @@
-add_library(vx_kb_struct STATIC unDBGlobals.cpp Vorn_AI_Source_Ado_Struct.cpp)
+# Structure descriptors, the schema rules of the knowledge-base files and the
+# check-library wrappers.
+add_library(vx_kb_struct STATIC unDBGlobals.cpp Vorn_AI_Source_Ado_Struct.cpp unKbSchema.cpp)
 target_include_directories(vx_kb_struct PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vx_kb_struct PUBLIC vx_shell_globals PRIVATE dl)
+
+# The workgroup file: accounts with salted password hashes.
+add_library(vx_kb_workgroup STATIC unKbWorkgroup.cpp)
+target_include_directories(vx_kb_workgroup PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vx_kb_workgroup PUBLIC vx_platform PRIVATE Qt6::Core SQLite::SQLite3)

@@ -1,0 +1,73 @@
+// The exports. Nothing thrown inside leaves the library: an error ends the
+// check with a message and the answer false.
+#include "unCheckDB.h"
+
+#include <sys/stat.h>
+
+#include <type_traits>
+
+#include "unCheckSqlite.h"
+#include "unStrings.h"
+
+#define VX_EXPORT extern "C" __attribute__((visibility("default")))
+
+bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
+  struct stat info {};
+  if (stat(AnsiToUtf8(AFileName).c_str(), &info) == 0) return true;
+  ALog.Error("Файл БД \"%s\" не найден", {AFileName});
+  return false;
+}
+
+std::string NameKey(std::string_view AName) { return AnsiUpperCase(AName); }
+
+std::string TypeKey(std::string_view AType) {
+  std::string key;
+  for (char c : AType)
+    if (c != ' ') key += c;
+  return AnsiUpperCase(key);
+}
+
+namespace {
+
+template <class TCheck>
+int32_t Guarded(const char* AFileName, TLibraryLogProc ALogProc, TCheck ACheck) {
+  const TCheckLog log(ALogProc);
+  const std::string fileName = AFileName ? AFileName : "";
+  try {
+    return ACheck(fileName, log) ? 1 : 0;
+  } catch (const std::exception& error) {
+    log.Error("Ошибка при проверке БД \"%s\": %s", {fileName, error.what()});
+  } catch (...) {
+    log.Error("Ошибка при проверке БД \"%s\"", {fileName});
+  }
+  return 0;
+}
+
+const TDBStructRec& Structure(const TDBStructRec* AStruct) {
+  if (AStruct == nullptr) throw ECheckError("структура БД не задана");
+  return *AStruct;
+}
+
+}  // namespace
+
+VX_EXPORT int32_t CheckDBUser(const char* AFileName, TLibraryLogProc ALogProc) {
+  return Guarded(AFileName, ALogProc, [](const std::string& AFile, const TCheckLog& ALog) {
+    return CheckUser(AFile, ALog);
+  });
+}
+
+VX_EXPORT int32_t CheckDBData(const char* AFileName, const TDBStructRec* AStruct, TLibraryLogProc ALogProc) {
+  return Guarded(AFileName, ALogProc, [AStruct](const std::string& AFile, const TCheckLog& ALog) {
+    return CheckData(AFile, Structure(AStruct), ALog);
+  });
+}
+
+VX_EXPORT int32_t CheckDBDescr(const char* AFileName, const TDBStructRec* AStruct, TLibraryLogProc ALogProc) {
+  return Guarded(AFileName, ALogProc, [AStruct](const std::string& AFile, const TCheckLog& ALog) {
+    return CheckDescr(AFile, Structure(AStruct), ALog);
+  });
+}
+
+static_assert(std::is_same_v<decltype(&CheckDBUser), TCheckDBUser>);
+static_assert(std::is_same_v<decltype(&CheckDBData), TCheckDBData>);
+static_assert(std::is_same_v<decltype(&CheckDBDescr), TCheckDBDescr>);

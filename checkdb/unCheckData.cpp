@@ -1,0 +1,194 @@
+#include <map>
+#include <vector>
+
+#include "unCheckDB.h"
+#include "unCheckSqlite.h"
+#include "unKbSchema.h"
+
+namespace {
+
+struct TColumnInfo {
+  std::string Name;
+  std::string Type;
+  bool NotNull;
+  int64_t KeyPosition;  // 1-based place in the primary key, 0 outside it
+};
+
+struct TIndexInfo {
+  std::string Name;
+  bool Unique;
+  std::vector<std::string> Columns;
+};
+
+const char* KindName(uint8_t AKind) {
+  switch (AKind) {
+    case dbiOrdinary: return "обычный";
+    case dbiUnique: return "уникальный";
+    case dbiPrimary: return "первичный ключ";
+    default: return "неизвестный";
+  }
+}
+
+const char* YesNo(bool AValue) { return AValue ? "да" : "нет"; }
+
+std::string JoinNames(const std::vector<std::string>& ANames) {
+  std::string joined;
+  for (const std::string& name : ANames) joined += (joined.empty() ? "" : ",") + name;
+  return joined;
+}
+
+bool SameNames(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (NameKey(A[i]) != NameKey(B[i])) return false;
+  return true;
+}
+
+// Compares one file with one structure, reporting as it goes.
+class TDataComparison {
+ public:
+  TDataComparison(const std::string& AFileName, const TCheckLog& ALog)
+      : FFileName(AFileName), FLog(ALog), FDatabase(AFileName) {}
+
+  bool Compare(const TDBStructRec& AStruct) {
+    for (size_t i = 0; i < AStruct.TableCount; ++i) Table(DBTable(AStruct, i));
+    return FSame;
+  }
+
+ private:
+  void Differs(const char* APattern, std::initializer_list<std::string> AArgs) {
+    FLog.Difference(APattern, AArgs);
+    FSame = false;
+  }
+
+  bool TableExists(const std::string& AName) {
+    TCheckStatement find(FDatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    return find.Bind(1, AName).Next();
+  }
+
+  std::vector<TColumnInfo> Columns(const std::string& ATable) {
+    TCheckStatement read(FDatabase, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+    read.Bind(1, ATable);
+    std::vector<TColumnInfo> columns;
+    while (read.Next()) columns.push_back({read.Text(0), read.Text(1), read.Integer(2) != 0, read.Integer(3)});
+    return columns;
+  }
+
+  std::vector<TIndexInfo> Indexes(const std::string& ATable) {
+    TCheckStatement list(FDatabase, "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
+    list.Bind(1, ATable);
+    std::vector<TIndexInfo> indexes;
+    while (list.Next()) indexes.push_back({list.Text(0), list.Integer(1) != 0, {}});
+    for (TIndexInfo& index : indexes) {
+      TCheckStatement columns(FDatabase, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+      columns.Bind(1, index.Name);
+      while (columns.Next()) index.Columns.push_back(columns.Text(0));
+    }
+    return indexes;
+  }
+
+  void Table(const TTableRec& ATable) {
+    const std::string table(DBText(ATable.Name));
+    if (!TableExists(table)) return Differs("БД \"%s\": нет таблицы \"%s\"", {FFileName, table});
+    const std::vector<TColumnInfo> columns = Columns(table);
+    Fields(ATable, columns);
+    PrimaryKey(ATable, columns);
+    OtherIndexes(ATable);
+  }
+
+  void Fields(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns) {
+    const std::string table(DBText(ATable.Name));
+    std::map<std::string, const TColumnInfo*> byName;
+    for (const TColumnInfo& column : AColumns) byName[NameKey(column.Name)] = &column;
+    for (size_t i = 0; i < ATable.FieldCount; ++i) {
+      const TFieldRec& field = DBField(ATable, i);
+      const std::string name(DBText(field.Name));
+      const auto found = byName.find(NameKey(name));
+      if (found == byName.end()) {
+        Differs("БД \"%s\", таблица \"%s\": нет поля \"%s\"", {FFileName, table, name});
+        continue;
+      }
+      const TColumnInfo& column = *found->second;
+      byName.erase(found);
+      const std::string expected = DBDeclaredType(field);
+      if (TypeKey(column.Type) != TypeKey(expected))
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\"",
+                {FFileName, table, name, column.Type, expected});
+      if (column.NotNull != (field.Required != 0))
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\"",
+                {FFileName, table, name, YesNo(column.NotNull), YesNo(field.Required != 0)});
+    }
+    for (const auto& [key, column] : byName)
+      Differs("БД \"%s\", таблица \"%s\": лишнее поле \"%s\"", {FFileName, table, column->Name});
+  }
+
+  void PrimaryKey(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns) {
+    std::map<int64_t, std::string> ordered;
+    for (const TColumnInfo& column : AColumns)
+      if (column.KeyPosition > 0) ordered[column.KeyPosition] = column.Name;
+    std::vector<std::string> actual;
+    for (const auto& [position, name] : ordered) actual.push_back(name);
+
+    const TIndexRec* key = DBPrimaryKey(ATable);
+    const std::vector<std::string> expected = key ? DBIndexFields(*key) : std::vector<std::string>();
+    if (SameNames(actual, expected)) return;
+    const std::string keyName(key ? DBText(key->Name) : std::string_view());
+    const std::string table(DBText(ATable.Name));
+    for (const TIndexInfo& index : Indexes(table))
+      if (key != nullptr && NameKey(index.Name) == NameKey(keyName))
+        return Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\"",
+                       {FFileName, table, keyName, KindName(index.Unique ? dbiUnique : dbiOrdinary),
+                        KindName(dbiPrimary)});
+    Differs("БД \"%s\", таблица \"%s\", первичный ключ \"%s\": поля (%s) вместо (%s)",
+            {FFileName, table, keyName, JoinNames(actual), JoinNames(expected)});
+  }
+
+  void OtherIndexes(const TTableRec& ATable) {
+    const std::string table(DBText(ATable.Name));
+    std::map<std::string, TIndexInfo> byName;
+    for (TIndexInfo& index : Indexes(table)) byName.emplace(NameKey(index.Name), std::move(index));
+    for (size_t i = 0; i < ATable.IndexCount; ++i) {
+      const TIndexRec& wanted = DBIndex(ATable, i);
+      const std::string name(DBText(wanted.Name));
+      const auto found = byName.find(NameKey(name));
+      if (wanted.Kind == dbiPrimary) {
+        if (found != byName.end()) byName.erase(found);  // reported with the primary key
+        continue;
+      }
+      const std::vector<std::string> fields = DBIndexFields(wanted);
+      if (found == byName.end()) {
+        Differs("БД \"%s\", таблица \"%s\": нет индекса \"%s\" (%s)", {FFileName, table, name, JoinNames(fields)});
+        continue;
+      }
+      const TIndexInfo& actual = found->second;
+      if (!SameNames(actual.Columns, fields))
+        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": поля (%s) вместо (%s)",
+                {FFileName, table, name, JoinNames(actual.Columns), JoinNames(fields)});
+      const uint8_t actualKind = actual.Unique ? dbiUnique : dbiOrdinary;
+      if (actualKind != wanted.Kind)
+        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\"",
+                {FFileName, table, name, KindName(actualKind), KindName(wanted.Kind)});
+      byName.erase(found);
+    }
+    for (const auto& [key, index] : byName)
+      Differs("БД \"%s\", таблица \"%s\": лишний индекс \"%s\" (%s)",
+              {FFileName, table, index.Name, JoinNames(index.Columns)});
+  }
+
+  const std::string& FFileName;
+  const TCheckLog& FLog;
+  TCheckDatabase FDatabase;
+  bool FSame = true;
+};
+
+}  // namespace
+
+bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
+  if (!FileFound(AFileName, ALog)) return false;
+  try {
+    return TDataComparison(AFileName, ALog).Compare(AStruct);
+  } catch (const ECheckError& error) {
+    ALog.Error("Ошибка при чтении БД \"%s\": %s", {AFileName, error.what()});
+    return false;
+  }
+}

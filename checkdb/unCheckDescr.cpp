@@ -1,0 +1,112 @@
+#include <map>
+
+#include "unCheckDB.h"
+#include "unCheckSqlite.h"
+#include "unKbSchema.h"
+
+namespace {
+
+struct TFieldRow {
+  std::string FieldName;
+  int64_t TableId;
+  std::string Type;
+  std::string Required;
+};
+
+// Table name key -> table id, and table name key -> field name key -> row.
+using TTableRows = std::map<std::string, int64_t>;
+using TFieldRows = std::map<std::string, std::map<std::string, TFieldRow>>;
+
+TTableRows ReadTableRows(const TCheckDatabase& ADatabase) {
+  TCheckStatement read(ADatabase, "SELECT \"ID\", \"TBL_NAME\" FROM \"ZEL_DESC_TABLE\"");
+  TTableRows rows;
+  while (read.Next()) rows[NameKey(read.Text(1))] = read.Integer(0);
+  return rows;
+}
+
+TFieldRows ReadFieldRows(const TCheckDatabase& ADatabase) {
+  TCheckStatement read(ADatabase,
+                       "SELECT \"TBL_NAME\", \"FLD_NAME\", \"ID_TABLE\", \"FLD_TYPE\", \"FLD_REQUER\" "
+                       "FROM \"ZEL_DESC_FIELD\"");
+  TFieldRows rows;
+  while (read.Next())
+    rows[NameKey(read.Text(0))][NameKey(read.Text(1))] = {read.Text(1), read.Integer(2), read.Text(3), read.Text(4)};
+  return rows;
+}
+
+class TDescrComparison {
+ public:
+  TDescrComparison(const std::string& AFileName, const TCheckLog& ALog) : FFileName(AFileName), FLog(ALog) {
+    const TCheckDatabase database(AFileName);
+    FTables = ReadTableRows(database);
+    FFields = ReadFieldRows(database);
+  }
+
+  bool Compare(const TDBStructRec& AStruct) {
+    for (size_t i = 0; i < AStruct.TableCount; ++i) Table(DBTable(AStruct, i));
+    return FSame;
+  }
+
+ private:
+  void Differs(const char* APattern, std::initializer_list<std::string> AArgs) {
+    FLog.Difference(APattern, AArgs);
+    FSame = false;
+  }
+
+  void Table(const TTableRec& ATable) {
+    const std::string table(DBText(ATable.Name));
+    const auto tableRow = FTables.find(NameKey(table));
+    if (tableRow == FTables.end()) Differs("Описание \"%s\": нет таблицы \"%s\"", {FFileName, table});
+    std::map<std::string, TFieldRow> rows = FFields[NameKey(table)];
+    for (size_t i = 0; i < ATable.FieldCount; ++i) {
+      const TFieldRec& field = DBField(ATable, i);
+      const std::string name(DBText(field.Name));
+      const auto row = rows.find(NameKey(name));
+      if (row == rows.end()) {
+        Differs("Описание \"%s\", таблица \"%s\": нет поля \"%s\"", {FFileName, table, name});
+        continue;
+      }
+      if (tableRow != FTables.end()) TableId(table, name, row->second.TableId, tableRow->second);
+      Field(table, field, row->second);
+      rows.erase(row);
+    }
+    for (const auto& [key, row] : rows)
+      Differs("Описание \"%s\", таблица \"%s\": лишнее поле \"%s\"", {FFileName, table, row.FieldName});
+  }
+
+  void TableId(const std::string& ATable, const std::string& AField, int64_t AActual, int64_t AExpected) {
+    if (AActual != AExpected)
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": ID_TABLE %s вместо %s",
+              {FFileName, ATable, AField, IntToStr(AActual), IntToStr(AExpected)});
+  }
+
+  void Field(const std::string& ATable, const TFieldRec& AField, const TFieldRow& ARow) {
+    const std::string name(DBText(AField.Name));
+    const std::string type = DBDescFieldType(AField);
+    if (TypeKey(ARow.Type) != TypeKey(type))
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\"",
+              {FFileName, ATable, name, ARow.Type, type});
+    const std::string required = DBDescFlag(AField.Required != 0);
+    if (ARow.Required != required)
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\"",
+              {FFileName, ATable, name, ARow.Required, required});
+  }
+
+  const std::string& FFileName;
+  const TCheckLog& FLog;
+  TTableRows FTables;
+  TFieldRows FFields;
+  bool FSame = true;
+};
+
+}  // namespace
+
+bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
+  if (!FileFound(AFileName, ALog)) return false;
+  try {
+    return TDescrComparison(AFileName, ALog).Compare(AStruct);
+  } catch (const ECheckError& error) {
+    ALog.Error("Ошибка при чтении описания БД \"%s\": %s", {AFileName, error.what()});
+    return false;
+  }
+}
