@@ -1,11 +1,45 @@
 #include "aiBase.h"
 
+#include <algorithm>
+
 #include "unExceptions.h"
 #include "unXml.h"
 
 void TAIFreimDisposer::operator()(TAIFreim* AFreim) const noexcept {
   if (AFreim) AFreim->Dispose();
 }
+
+namespace {
+
+// The creation time is written as a number, which the date-time read does not
+// accept; without this a frame would lose it on every save and load. A date
+// in the system notation is still read as before.
+void ReadCreationTime(TVornXmlNode1* AElement, TDateTime& AValue) {
+  if (AElement->ReadDateTime(u"DateTimeCreate", AValue)) return;
+  WideString text;
+  if (!AElement->ReadString(u"DateTimeCreate", text)) return;
+  std::replace(text.begin(), text.end(), AnsiCharToWide(FormatSettings().DecimalSeparator), u'.');
+  double number = 0;
+  if (TryStrToFloat(text, number)) AValue = number;
+}
+
+// Hands an interface out through an output argument with a reference of its own.
+template <class T>
+void HandOut(T* AValue, T** AResult) {
+  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  if (AValue) AValue->AddRef();
+  *AResult = AValue;
+}
+
+template <class T>
+void Answer(const T& AValue, T* AResult) {
+  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  *AResult = AValue;
+}
+
+WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
+
+}  // namespace
 
 // TAIFreim
 
@@ -56,7 +90,7 @@ bool TAIFreim::LoadFromXml(TVornXmlNode1* AElement) {
   if (!AElement) return false;
   Clear();
   AElement->ReadInt64(u"Id", Id);
-  AElement->ReadDateTime(u"DateTimeCreate", DateTimeCreate);
+  ReadCreationTime(AElement, DateTimeCreate);
   AElement->ReadInt64(u"Type", Type);
   TVornXmlNode1* links = AElement->GetChild(u"Connects");
   if (Connects) Connects->LoadFromXml(links);
@@ -101,26 +135,6 @@ void* TAIFreim::GetInterface(const TGUID& AIID) noexcept {
   if (AIID == IID_IAIFreim) return static_cast<IAIFreim*>(this);
   return TInterfacedObject::GetInterface(AIID);
 }
-
-namespace {
-
-// Hands an interface out through an output argument with a reference of its own.
-template <class T>
-void HandOut(T* AValue, T** AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
-  if (AValue) AValue->AddRef();
-  *AResult = AValue;
-}
-
-template <class T>
-void Answer(const T& AValue, T* AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
-  *AResult = AValue;
-}
-
-WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
-
-}  // namespace
 
 HRESULT TAIFreim::GetConnects(IAI_Connects** AResult) noexcept {
   return SafeCall([&] { HandOut<IAI_Connects>(Connects.get(), AResult); });
