@@ -1,0 +1,180 @@
+#include "unAdoConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "unAdoTable.h"
+#include "unExceptions.h"
+#include "unFormat.h"
+#include "unKbWorkgroup.h"
+#include "unPaths.h"
+
+namespace {
+
+WideString Trimmed(std::u16string_view AText) {
+  const auto first = AText.find_first_not_of(u" \t");
+  if (first == std::u16string_view::npos) return {};
+  const auto last = AText.find_last_not_of(u" \t");
+  return WideString(AText.substr(first, last - first + 1));
+}
+
+// A value that starts with a quote runs to the matching quote (a doubled
+// quote stands for one); the position after it is returned in APos.
+WideString QuotedValue(std::u16string_view AText, size_t& APos) {
+  const char16_t quote = AText[APos++];
+  WideString value;
+  while (APos < AText.size()) {
+    const char16_t c = AText[APos++];
+    if (c != quote) {
+      value += c;
+    } else if (APos < AText.size() && AText[APos] == quote) {
+      value += quote;
+      ++APos;
+    } else {
+      break;
+    }
+  }
+  return value;
+}
+
+bool SameKey(std::u16string_view A, std::u16string_view B) { return WideUpperCase(A) == WideUpperCase(B); }
+
+void CheckProvider(const WideString& AProvider) {
+  if (AProvider.empty()) throw EDatabaseError("Не указан провайдер базы данных");
+  if (!SameKey(AProvider, JetProviderName))
+    throw EDatabaseError(Format("Провайдер \"%s\" не поддерживается", {AProvider}));
+}
+
+// Writing unless the mode asks for reading only.
+bool ReadOnlyMode(const WideString& AMode) {
+  const WideString mode = WideUpperCase(AMode);
+  return mode.find(u"READ") != WideString::npos && mode.find(u"WRITE") == WideString::npos;
+}
+
+// The default account of a connection that names no workgroup file.
+void CheckDefaultAccount(const WideString& AUser, const WideString& APassword) {
+  if (!(AUser.empty() || SameKey(AUser, u"Admin")) || !APassword.empty())
+    throw EDatabaseError("Неверное имя пользователя или пароль");
+}
+
+void CheckAccount(const TConnectionString& AParts) {
+  const WideString workgroup = AParts.Value(u"Jet OLEDB:System database");
+  if (workgroup.empty()) return CheckDefaultAccount(AParts.Value(u"User ID"), AParts.Value(u"Password"));
+  WorkgroupCheckLogin(workgroup, AParts.Value(u"User ID"), AParts.Value(u"Password"));
+}
+
+std::unique_ptr<TSQLiteDatabase> OpenDataFile(const WideString& AFileName, bool AReadOnly) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(ToSysPath(AFileName), error))
+    throw EDatabaseError(Format("Файл базы данных \"%s\" не найден", {AFileName}));
+  auto database = std::make_unique<TSQLiteDatabase>(AFileName, AReadOnly);
+  sqlite3_busy_timeout(database->Handle(), 5000);
+  try {
+    database->Execute("PRAGMA schema_version");
+  } catch (const EDatabaseError& e) {
+    throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s", {AFileName, e.Message()}));
+  }
+  if (AReadOnly) return database;
+  if (database->IsReadOnly())
+    throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения", {AFileName}));
+  database->Execute("PRAGMA journal_mode=WAL");
+  database->Execute("PRAGMA synchronous=NORMAL");
+  return database;
+}
+
+}  // namespace
+
+TConnectionString::TConnectionString(std::u16string_view AText) {
+  size_t pos = 0;
+  while (pos < AText.size()) {
+    const size_t equals = AText.find(u'=', pos);
+    const size_t semicolon = AText.find(u';', pos);
+    if (equals == std::u16string_view::npos || equals > semicolon) {
+      pos = semicolon == std::u16string_view::npos ? AText.size() : semicolon + 1;
+      continue;
+    }
+    const WideString key = WideUpperCase(Trimmed(AText.substr(pos, equals - pos)));
+    pos = equals + 1;
+    while (pos < AText.size() && AText[pos] == u' ') ++pos;
+    WideString value;
+    if (pos < AText.size() && (AText[pos] == u'"' || AText[pos] == u'\'')) {
+      value = QuotedValue(AText, pos);
+      pos = std::min(AText.find(u';', pos), AText.size());
+    } else {
+      const size_t end = std::min(AText.find(u';', pos), AText.size());
+      value = Trimmed(AText.substr(pos, end - pos));
+      pos = end;
+    }
+    ++pos;
+    if (!key.empty()) FPairs.emplace_back(key, std::move(value));
+  }
+}
+
+WideString TConnectionString::Value(std::u16string_view AKey) const {
+  const WideString key = WideUpperCase(AKey);
+  for (auto it = FPairs.rbegin(); it != FPairs.rend(); ++it)
+    if (it->first == key) return it->second;
+  return {};
+}
+
+bool TConnectionString::Contains(std::u16string_view AKey) const {
+  const WideString key = WideUpperCase(AKey);
+  return std::any_of(FPairs.begin(), FPairs.end(), [&](const auto& APair) { return APair.first == key; });
+}
+
+TADOConnection::~TADOConnection() {
+  Close();
+  for (TADOTable* table : FTables) table->FConnection = nullptr;
+}
+
+void TADOConnection::Open() {
+  if (Connected()) return;
+  const TConnectionString parts(FConnectionString);
+  CheckProvider(parts.Value(u"Provider"));
+  const WideString fileName = parts.Value(u"Data Source");
+  if (fileName.empty()) throw EDatabaseError("Не указан файл базы данных (Data Source)");
+  CheckAccount(parts);
+  FDatabase = OpenDataFile(fileName, ReadOnlyMode(parts.Value(u"Mode")));
+}
+
+void TADOConnection::Close() noexcept {
+  for (TADOTable* table : FTables) table->Close();
+  FTransaction.reset();
+  FDatabase.reset();
+}
+
+void TADOConnection::SetConnected(bool AValue) {
+  if (AValue)
+    Open();
+  else
+    Close();
+}
+
+void TADOConnection::BeginTrans() {
+  if (FTransaction) throw EDatabaseError("Транзакция уже начата");
+  FTransaction = std::make_unique<TSQLiteTransaction>(Database());
+}
+
+void TADOConnection::CommitTrans() {
+  if (!FTransaction) throw EDatabaseError("Транзакция не начата");
+  FTransaction->Commit();
+  FTransaction.reset();
+}
+
+void TADOConnection::RollbackTrans() {
+  if (!FTransaction) throw EDatabaseError("Транзакция не начата");
+  FTransaction.reset();
+}
+
+TSQLiteDatabase& TADOConnection::Database() {
+  if (!FDatabase) throw EDatabaseError("Соединение с базой данных не открыто");
+  return *FDatabase;
+}
+
+void TADOConnection::AttachTable(TADOTable* ATable) {
+  if (std::find(FTables.begin(), FTables.end(), ATable) == FTables.end()) FTables.push_back(ATable);
+}
+
+void TADOConnection::DetachTable(TADOTable* ATable) noexcept { std::erase(FTables, ATable); }

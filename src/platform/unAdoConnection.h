@@ -1,0 +1,77 @@
+// The ADO connection over SQLite. A connection string is "key=value" pairs
+// separated by ";" (keys without regard to case; a value may be quoted with
+// " or '). The only provider is "Microsoft.Jet.OLEDB.4.0": it opens the
+// existing SQLite file named by "Data Source" and never creates one. "Mode"
+// containing "Write" (or no "Mode") opens for writing, "Read" for reading.
+// "User ID" and "Password" must match an account of the workgroup file named
+// by "Jet OLEDB:System database"; without one, only the default account
+// ("Admin", empty password) is admitted. No message ever quotes the
+// connection string.
+//
+// Committed changes survive a crash of the program: the file is kept in
+// write-ahead-log mode, whose commits are in the operating system's hands
+// before the call returns.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "unAdoSQLite.h"
+
+inline constexpr char16_t JetProviderName[] = u"Microsoft.Jet.OLEDB.4.0";
+
+// A parsed connection string.
+class TConnectionString {
+ public:
+  explicit TConnectionString(std::u16string_view AText);
+  // The value of AKey, "" when absent; a repeated key answers its last value.
+  WideString Value(std::u16string_view AKey) const;
+  bool Contains(std::u16string_view AKey) const;
+
+ private:
+  std::vector<std::pair<WideString, WideString>> FPairs;  // upper-case key, value
+};
+
+class TADOTable;
+
+class TADOConnection {
+ public:
+  TADOConnection() = default;
+  // Closes the connection; its tables are closed and let go.
+  virtual ~TADOConnection();
+  TADOConnection(const TADOConnection&) = delete;
+  TADOConnection& operator=(const TADOConnection&) = delete;
+
+  const WideString& ConnectionString() const noexcept { return FConnectionString; }
+  void SetConnectionString(WideString AValue) { FConnectionString = std::move(AValue); }
+  // Kept for callers; this layer has no login dialog to show.
+  bool LoginPrompt() const noexcept { return FLoginPrompt; }
+  void SetLoginPrompt(bool AValue) noexcept { FLoginPrompt = AValue; }
+
+  // Raises EDatabaseError when the connection cannot be opened.
+  void Open();
+  // Closes the connection's tables first; an open transaction rolls back.
+  void Close() noexcept;
+  bool Connected() const noexcept { return FDatabase != nullptr; }
+  void SetConnected(bool AValue);
+
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const noexcept { return FTransaction != nullptr; }
+
+  // The open database; raises when the connection is closed.
+  TSQLiteDatabase& Database();
+
+ private:
+  friend class TADOTable;
+  void AttachTable(TADOTable* ATable);
+  void DetachTable(TADOTable* ATable) noexcept;
+
+  WideString FConnectionString;
+  bool FLoginPrompt = true;
+  std::unique_ptr<TSQLiteDatabase> FDatabase;
+  std::unique_ptr<TSQLiteTransaction> FTransaction;
+  std::vector<TADOTable*> FTables;  // not owned
+};
