@@ -153,12 +153,15 @@ AnsiString FormatDateTime(std::string_view AFormat, TDateTime AValue) {
       continue;
     }
     const size_t n = RunLength(AFormat, i);
+    // "m" reads as minutes only when the last letter before it was an hour.
+    const bool minutes = afterHour;
+    if (std::isalpha(static_cast<unsigned char>(c))) afterHour = c == 'h';
     switch (c) {
       case 'y': AppendNumber(out, n <= 2 ? p.Year % 100 : p.Year, n <= 2 ? 2 : 4); break;
-      case 'm': AppendNumber(out, afterHour ? p.Minute : p.Month, n >= 2 ? 2 : 1); afterHour = false; break;
+      case 'm': AppendNumber(out, minutes ? p.Minute : p.Month, n >= 2 ? 2 : 1); break;
       case 'd': AppendNumber(out, p.Day, n >= 2 ? 2 : 1); break;
-      case 'h': AppendNumber(out, p.Hour, n >= 2 ? 2 : 1); afterHour = true; break;
-      case 'n': AppendNumber(out, p.Minute, n >= 2 ? 2 : 1); afterHour = false; break;
+      case 'h': AppendNumber(out, p.Hour, n >= 2 ? 2 : 1); break;
+      case 'n': AppendNumber(out, p.Minute, n >= 2 ? 2 : 1); break;
       case 's': AppendNumber(out, p.Second, n >= 2 ? 2 : 1); break;
       case 'z': AppendNumber(out, p.MilliSecond, n >= 3 ? 3 : 1); break;
       default: out.append(AFormat.substr(i, n)); break;

@@ -1,7 +1,7 @@
 #include "unFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "unExceptions.h"
 
@@ -50,23 +50,29 @@ std::string WithThousands(const std::string& AInteger, char ASeparator) {
   return out;
 }
 
+// The number in the "C" notation, which to_chars keeps whatever the
+// process's locale says; the buffer grows with the precision.
+std::string CText(double AValue, std::chars_format AForm, int APrecision) {
+  std::string text(static_cast<size_t>(APrecision) + 330, '\0');
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), AValue, AForm, APrecision);
+  text.resize(static_cast<size_t>(result.ptr - text.data()));
+  return text;
+}
+
 std::string FixedText(double AValue, int ADecimals, char ADecimalSeparator, char AThousandSeparator) {
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", ADecimals, std::fabs(AValue));
-  std::string text = buffer;
+  const std::string text = CText(std::fabs(AValue), std::chars_format::fixed, ADecimals);
   const size_t dot = text.find('.');
   std::string integer = text.substr(0, dot);
   if (AThousandSeparator) integer = WithThousands(integer, AThousandSeparator);
-  std::string result = (std::signbit(AValue) && std::stod(buffer) != 0.0 ? "-" : "") + integer;
+  const bool roundsToZero = text.find_first_not_of("0.") == std::string::npos;
+  std::string result = (std::signbit(AValue) && !roundsToZero ? "-" : "") + integer;
   if (dot != std::string::npos) result += ADecimalSeparator + text.substr(dot + 1);
   return result;
 }
 
 std::string ExponentText(double AValue, int APrecision, char ADecimalSeparator) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", std::max(APrecision, 1) - 1, AValue);
-  std::string text = buffer;
-  const size_t e = text.find('E');
+  const std::string text = CText(AValue, std::chars_format::scientific, std::max(APrecision, 1) - 1);
+  const size_t e = text.find('e');
   std::string mantissa = text.substr(0, e);
   const size_t dot = mantissa.find('.');
   if (dot != std::string::npos) mantissa[dot] = ADecimalSeparator;

@@ -1,11 +1,13 @@
 #include "unStrings.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "unDateTime.h"
@@ -95,6 +97,8 @@ AnsiChar WideCharToAnsi(WideChar AChar) {
     const unsigned char b = Reverse().Cyrillic[AChar - 0x0400];
     return b ? static_cast<char>(b) : '?';
   }
+  // U+FFFD only marks the unassigned byte in the table; it is no character of the code page.
+  if (AChar == 0xFFFD) return '?';
   for (int i = 0; i < 128; ++i)
     if (kCp1251High[i] == AChar) return static_cast<char>(0x80 + i);
   return '?';
@@ -235,8 +239,10 @@ bool TryStrToFloat(std::u16string_view AText, double& AValue) {
     if (digits() == 0) return false;
   }
   if (i != AText.size()) return false;
+  // Read in the "C" locale: the process's own locale may write a decimal comma.
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
   errno = 0;
-  const double value = std::strtod(ascii.c_str(), nullptr);
+  const double value = strtod_l(ascii.c_str(), nullptr, classic);
   if (errno == ERANGE && std::isinf(value)) return false;
   AValue = value;
   return true;
@@ -246,8 +252,9 @@ AnsiString FloatToStrGeneral(double AValue, int APrecision, const TFormatSetting
   if (std::isnan(AValue)) return "NAN";
   if (std::isinf(AValue)) return AValue > 0 ? "INF" : "-INF";
   APrecision = std::clamp(APrecision, 1, 15);
+  // to_chars writes the "C" notation whatever the process's locale says.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", APrecision, AValue);
+  *std::to_chars(buffer, buffer + sizeof buffer - 1, AValue, std::chars_format::general, APrecision).ptr = '\0';
   AnsiString result;
   for (const char* p = buffer; *p; ++p) {
     if (*p == '.') {

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "unDateTime.h"
+#include "unStrings.h"
+
+namespace {
+
+TEST(CodePage, EveryAssignedByteSurvivesTheRoundTrip) {
+  for (int b = 1; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const AnsiString text(1, static_cast<char>(b));
+    const WideString wide = AnsiToWide(text);
+    ASSERT_EQ(wide.size(), 1u);
+    if (b == 0x98) {
+      EXPECT_EQ(wide, u"?") << "the one unassigned byte";
+      continue;
+    }
+    EXPECT_EQ(WideToAnsi(wide), text);
+  }
+}
+
+TEST(CodePage, KnownCharactersBothWays) {
+  const struct {
+    unsigned char Byte;
+    char16_t Wide;
+  } cases[] = {{'A', u'A'}, {0xC0, u'А'}, {0xFF, u'я'}, {0xA8, u'Ё'}, {0xB8, u'ё'},  {0x88, u'€'},
+               {0xB9, u'№'}, {0xA5, u'Ґ'}, {0xB4, u'ґ'}, {0x96, u'–'}, {0xA0, 0x00A0}, {0x85, u'…'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Byte));
+    EXPECT_EQ(AnsiCharToWide(static_cast<char>(c.Byte)), c.Wide);
+    EXPECT_EQ(WideCharToAnsi(c.Wide), static_cast<char>(c.Byte));
+  }
+}
+
+TEST(CodePage, CharactersOutsideBecomeAQuestionMark) {
+  const struct {
+    std::u16string_view Wide;
+    const char* Expected;
+  } cases[] = {
+      {u"日本", "??"},
+      {u"a😀b", "a?b"},  // a surrogate pair is one character
+      {u"\xD800x", "?x"},
+      {u"x\xDC00", "x?"},
+      {u"\xFFFD", "?"},
+      {u"Ω", "?"},
+      {u"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Wide));
+    EXPECT_EQ(WideToAnsi(c.Wide), c.Expected);
+  }
+}
+
+TEST(CodePage, Utf8Edges) {
+  const WideString mixed = u"Привет, 日本 😀";
+  EXPECT_EQ(Utf8ToWide(WideToUtf8(mixed)), mixed);
+  EXPECT_EQ(AnsiToUtf8("Привет"), WideToUtf8(u"Привет"));
+  const WideString mixedTree = u"Ёлка 日";
+  EXPECT_EQ(Utf8ToAnsi(WideToUtf8(mixedTree)), "Ёлка ?");
+  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), u"a\xFFFD" "b");
+  EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");
+}
+
+TEST(CodePage, UpperCaseKnowsCyrillic) {
+  EXPECT_EQ(AnsiUpperCase("abc абвя ёђ ґ"), "ABC АБВЯ ЁЂ Ґ");
+  EXPECT_TRUE(SameTextAnsi("/NoSplash", "/NOSPLASH"));
+  EXPECT_FALSE(SameTextAnsi("abc", "abcd"));
+}
+
+TEST(Numbers, TryStrToIntReadsLikeVal) {
+  const struct {
+    std::u16string_view Text;
+    bool Ok;
+    int32_t Value;
+  } cases[] = {
+      {u"12", true, 12},           {u" 12", true, 12},          {u"  -5", true, -5},
+      {u"+7", true, 7},            {u"$1F", true, 31},          {u"$1f", true, 31},
+      {u"0x1F", true, 31},         {u"x1F", true, 31},          {u"-$1F", true, -31},
+      {u"$FFFFFFFF", true, -1},    {u"2147483647", true, 2147483647},
+      {u"-2147483648", true, INT32_MIN},
+      {u"12a", false, 0},          {u"", false, 0},             {u" ", false, 0},
+      {u"12 ", false, 0},          {u"-", false, 0},            {u"$", false, 0},
+      {u"1F", false, 0},           {u"2147483648", false, 0},   {u"-2147483649", false, 0},
+      {u"$100000000", false, 0},   {u"1.5", false, 0},          {u"١٢", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Text));
+    int32_t value = 77;
+    EXPECT_EQ(TryStrToInt(c.Text, value), c.Ok);
+    EXPECT_EQ(value, c.Ok ? c.Value : 77) << "a failure leaves the variable";
+  }
+}
+
+TEST(Numbers, TryStrToInt64Range) {
+  int64_t value = 0;
+  EXPECT_TRUE(TryStrToInt64(u"9223372036854775807", value));
+  EXPECT_EQ(value, INT64_MAX);
+  EXPECT_TRUE(TryStrToInt64(u"-9223372036854775808", value));
+  EXPECT_EQ(value, INT64_MIN);
+  EXPECT_FALSE(TryStrToInt64(u"9223372036854775808", value));
+  EXPECT_TRUE(TryStrToInt64(u"$FFFFFFFFFFFFFFFF", value));
+  EXPECT_EQ(value, -1);
+  EXPECT_TRUE(TryStrToInt64(u"4294967296", value));
+  EXPECT_EQ(value, 4294967296LL);
+}
+
+TEST(Numbers, FloatToStrGeneralForm) {
+  const TFormatSettings settings;
+  const struct {
+    double Value;
+    const char* Expected;
+  } cases[] = {
+      {0.0, "0"},          {1.5, "1.5"},      {-2.25, "-2.25"},  {1e20, "1E20"},
+      {1.5e-7, "1.5E-7"},  {0.0001, "0.0001"}, {0.00001, "1E-5"}, {1e15, "1E15"},
+      {123456789012345.0, "123456789012345"}, {1.0 / 3.0, "0.333333333333333"},
+      {0.1, "0.1"},        {-1e-300, "-1E-300"}, {100.0, "100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    EXPECT_EQ(FloatToStr(c.Value, settings), c.Expected);
+  }
+  TFormatSettings comma;
+  comma.DecimalSeparator = ',';
+  EXPECT_EQ(FloatToStr(1.5, comma), "1,5");
+}
+
+TEST(Numbers, TryStrToFloatWantsThePlainForm) {
+  const struct {
+    std::u16string_view Text;
+    bool Ok;
+    double Value;
+  } cases[] = {
+      {u"1.5", true, 1.5}, {u"-0.25", true, -0.25}, {u".5", true, 0.5}, {u"5.", true, 5.0},
+      {u"1e3", true, 1000}, {u"2E-2", true, 0.02}, {u" 1.5", false, 0}, {u"1.5 ", false, 0},
+      {u"1,5", false, 0},  {u"inf", false, 0},     {u"nan", false, 0},  {u"0x10", false, 0},
+      {u"", false, 0},     {u"-", false, 0},       {u"1e", false, 0},   {u"1e400", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Text));
+    double value = 9.0;
+    EXPECT_EQ(TryStrToFloat(c.Text, value), c.Ok);
+    EXPECT_DOUBLE_EQ(value, c.Ok ? c.Value : 9.0);
+  }
+}
+
+TEST(Numbers, IntToStr) {
+  EXPECT_EQ(IntToStr(INT64_MIN), "-9223372036854775808");
+  EXPECT_EQ(IntToWide(-42), u"-42");
+}
+
+}  // namespace
