@@ -1,0 +1,174 @@
+#include "Vorn_AI_Source_Ado.h"
+
+#include <limits>
+
+#include "Vorn_AI_Source_Ado_Struct.h"
+#include "unPaths.h"
+
+namespace {
+
+constexpr int32_t LastId = std::numeric_limits<int32_t>::max();
+
+}  // namespace
+
+TAISourceAdo::TAISourceAdo(const WideString& ADataBaseFile, TAddToLog AOnAddToLog)
+    : TAISource(nullptr, 0), DataBaseFile(ADataBaseFile) {
+  OnAddToLog = std::move(AOnAddToLog);
+  Name = u"Ado";
+  SourceClass = u"SourceAdo";
+  const WideString dllPath = ExecutableFolder() + u"../Modules/";
+  if (DataBaseFile.empty()) DataBaseFile = ExecutableFolder() + u"../DataBase" + u"/VX32.mdb";
+  Module = std::make_unique<TVornDataModule>(
+      dllPath, u"", DataBaseFile, SourceAdoStruct, DescMainStruct, nullptr, false,
+      [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg, const TVarRecs& AParams) {
+        return WriteToLog(AGroup, AType, AStrMsg, AParams);
+      });
+  AddToLog(lgDataBase, ltInformation, "Объект источник Ado создан");
+}
+
+void TAISourceAdo::Dispose() {
+  Module.reset();
+  TAISource::Dispose();
+}
+
+bool TAISourceAdo::Initialize() {
+  const bool result = TAISource::Initialize();
+  Module->DataBaseFile = DataBaseFile;
+  Module->CheckDB();
+  Module->OpenDB(u"");
+  FreimsTable = Module->OpenTable(u"Freims");
+  ConnectsTable = Module->OpenTable(u"Connects");
+  TakeNextIdAboveStored();
+  CheckFreims();
+  AddToLog(lgDataBase, ltInformation, "Инициализировано");
+  return result;
+}
+
+bool TAISourceAdo::Reset() {
+  FreimsTable.reset();  // closes it
+  return TAISource::Reset();
+}
+
+bool TAISourceAdo::FinalizeSource() {
+  const bool result = TAISource::FinalizeSource();
+  AddToLog(lgDataBase, ltInformation, "Финализировано");
+  return result;
+}
+
+bool TAISourceAdo::InitializeSource() { return Initialize(); }
+
+void TAISourceAdo::SetDataBaseFile(const AnsiString& AFileName) {
+  if (!Locked) DataBaseFile = AnsiToWide(AFileName);
+}
+
+bool TAISourceAdo::ConnectionActive() {
+  if (!Module || !Module->Connection) {
+    AddToLog(lgDataBase, ltError, "Connection в БЗ не задано");
+    return false;
+  }
+  if (!Module->Connection->Connected()) {
+    AddToLog(lgDataBase, ltError, "Connection в БЗ не активно");
+    return false;
+  }
+  return true;
+}
+
+bool TAISourceAdo::FreimsTableActive() {
+  if (!FreimsTable) {
+    AddToLog(lgDataBase, ltError, "Таблица фреймов не задана");
+    return false;
+  }
+  if (!FreimsTable->Active()) {
+    AddToLog(lgDataBase, ltError, "Таблица фреймов не открыта");
+    return false;
+  }
+  return true;
+}
+
+bool TAISourceAdo::ConnectsTableActive() {
+  if (!ConnectsTable) {
+    AddToLog(lgDataBase, ltError, "Таблица связей не задана");
+    return false;
+  }
+  if (!ConnectsTable->Active()) {
+    AddToLog(lgDataBase, ltError, "Таблица связей не открыта");
+    return false;
+  }
+  return true;
+}
+
+// A store opened again must not hand out identifiers that are taken, so the
+// counter moves above the largest stored one.
+void TAISourceAdo::TakeNextIdAboveStored() {
+  if (!FreimsTable || !FreimsTable->Active() || NextId == 0) return;
+  try {
+    const TADOValue largest = FreimsTable->MaxValue(u"Id");
+    const auto* value = std::get_if<int64_t>(&largest);
+    if (!value || *value < NextId) return;
+    NextId = *value >= LastId ? 0 : static_cast<int32_t>(*value + 1);
+  } catch (...) {
+    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\"", {CurrentExceptionMessage()});
+  }
+}
+
+int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
+  if (!ConnectionActive() || !FreimsTableActive() || !ConnectsTableActive()) return 0;
+  int64_t id = AId;
+  if (id == 0) {
+    if (NextId == 0) return 0;
+    id = NextId;
+    NextId = NextId == LastId ? 0 : NextId + 1;  // 0: every identifier is used
+  }
+  try {
+    FreimsTable->Insert();
+    FreimsTable->FieldByName(u"Id").SetAsLargeInt(id);
+    FreimsTable->FieldByName(u"Typ").SetAsLargeInt(AType);
+    FreimsTable->FieldByName(u"ConnectCount").SetAsLargeInt(0);
+    FreimsTable->FieldByName(u"DataSize").SetAsLargeInt(0);
+    FreimsTable->FieldByName(u"DTCreate").SetAsDateTime(Now());
+    FreimsTable->Post();
+  } catch (...) {
+    FreimsTable->Cancel();
+    AddToLog(lgDataBase, ltError, "Произоша ошибка при добавлении новйо записи \"%s\" <%s.%s>",
+             {CurrentExceptionMessage(), ClassName(), "NewFreim"});
+    return 0;
+  }
+  return id;
+}
+
+TComPtr<TAIFreim> TAISourceAdo::ReadFreim(int64_t AId) {
+  if (!FreimsTableActive()) return nullptr;
+  int64_t id = 0, type = 0, dataSize = 0, connectCount = 0;
+  TDateTime created = 0;
+  try {
+    FreimsTable->Locate(u"Id", IntToWide(AId));
+    id = FreimsTable->FieldByName(u"Id").AsLargeInt();
+    type = FreimsTable->FieldByName(u"Typ").AsLargeInt();
+    dataSize = FreimsTable->FieldByName(u"DataSize").AsLargeInt();
+    connectCount = FreimsTable->FieldByName(u"ConnectCount").AsLargeInt();
+    created = FreimsTable->FieldByName(u"DTCreate").AsDateTime();
+  } catch (...) {
+    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\"", {CurrentExceptionMessage()});
+    return nullptr;
+  }
+  if (id != AId) return nullptr;
+  TComPtr<TAIFreim> freim = TAIFreim::CreateShared<TAIFreim>(nullptr, int64_t{0});
+  WordBool stored = WordFalse;
+  const HRESULT status = freim->SetFreimData(id, type, created, dataSize, connectCount, &stored);
+  if (Failed(status)) throw EOleException("SetFreimData", status);
+  return freim;
+}
+
+TComPtr<IAIFreim> TAISourceAdo::LoadFreim(int64_t AId) { return TComPtr<IAIFreim>(ReadFreim(AId).Get()); }
+
+TComPtr<TAIFreim> TAISourceAdo::GetFreim(int64_t AId) { return ReadFreim(AId); }
+
+int64_t TAISourceAdo::RegisterType(const AnsiString& ATypeName) {
+  AddToLog(lgGeneral, ltInformation, "Регистрация типа фрейма \"%s\"", {ATypeName});
+  const int64_t id = NewFreim(0, 1);
+  if (id > 0)
+    AddToLog(lgGeneral, ltInformation, "Тип фрейма \"%s\" зарегистрирован. Id=%d", {ATypeName, id});
+  else
+    AddToLog(lgGeneral, ltError, "Тип фрейма \"%s\" не зарегистрирован", {ATypeName});
+  return id;
+}

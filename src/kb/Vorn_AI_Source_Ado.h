@@ -1,0 +1,52 @@
+// The frame store: frames as rows of the table "Freims" of a knowledge-base
+// file, reached through a database module. Initialize checks the file,
+// connects, opens "Freims" and "Connects" and makes sure the base frames
+// exist. Nothing is cached: every read goes to the table.
+#pragma once
+
+#include <memory>
+
+#include "Vorn_AI_Source.h"
+#include "unAdoTable.h"
+#include "unDataModule.h"
+
+class TAISourceAdo : public TAISource {
+ public:
+  // An empty ADataBaseFile means "../DataBase/VX32.mdb" beside the program.
+  TAISourceAdo(const WideString& ADataBaseFile, TAddToLog AOnAddToLog);
+  const char* ClassName() const override { return "TAISourceAdo"; }
+
+  void Dispose() override;
+  // Runs every time: check, connect, open the tables, check the base frames.
+  // Answers what the first initialization answered.
+  bool Initialize() override;
+  bool Reset() override;
+  bool FinalizeSource() override;
+  bool InitializeSource() override;
+  // The stored frame AId as a new object, or nullptr (reported when the
+  // table cannot be read).
+  TComPtr<IAIFreim> LoadFreim(int64_t AId) override;
+  // The same look-up as LoadFreim.
+  TComPtr<TAIFreim> GetFreim(int64_t AId) override;
+  // Stores frame AId (the next free id when 0) of type AType; the id, or 0
+  // with a message when the store is not ready or the row is refused.
+  int64_t NewFreim(int64_t AId, int64_t AType) override;
+  int64_t RegisterType(const AnsiString& ATypeName) override;
+
+  // Takes effect at the next Initialize; ignored while Locked.
+  void SetDataBaseFile(const AnsiString& AFileName);
+
+  bool ConnectionActive();
+  bool FreimsTableActive();
+  bool ConnectsTableActive();
+
+  std::unique_ptr<TVornDataModule> Module;
+  std::unique_ptr<TADOTable> ConnectsTable;
+  std::unique_ptr<TADOTable> FreimsTable;
+  WideString DataBaseFile;
+  int32_t NextId = 1024;
+
+ private:
+  TComPtr<TAIFreim> ReadFreim(int64_t AId);
+  void TakeNextIdAboveStored();
+};

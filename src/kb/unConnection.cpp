@@ -1,0 +1,22 @@
+#include "unConnection.h"
+
+#include "unExceptions.h"
+
+bool TVornAdoConnection::CloseConnection() {
+  Close();  // closing never raises here
+  return true;
+}
+
+bool TVornAdoConnection::OpenConnection() {
+  FLastError.clear();
+  if (Connected()) return true;
+  try {
+    if (ConnectionString().empty() && !FileName.empty())
+      SetConnectionString(WideString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + AnsiToWide(FileName) +
+                          u";Persist Security Info=False");
+    Open();
+  } catch (...) {
+    FLastError = CurrentExceptionMessage();
+  }
+  return Connected();
+}

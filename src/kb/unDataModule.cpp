@@ -1,0 +1,166 @@
+#include "unDataModule.h"
+
+#include <cstdlib>
+
+#include "unExceptions.h"
+#include "unKbWorkgroup.h"
+#include "unPaths.h"
+
+namespace {
+
+// A value of a connection string, quoted when it could end the pair early
+// or be read otherwise.
+WideString ConnectionValue(const WideString& AValue) {
+  const bool plain = AValue.find_first_of(u";\"'") == WideString::npos &&
+                     (AValue.empty() || (AValue.front() != u' ' && AValue.back() != u' '));
+  if (plain) return AValue;
+  WideString quoted = u"\"";
+  for (char16_t c : AValue) {
+    if (c == u'"') quoted += u'"';
+    quoted += c;
+  }
+  return quoted + u"\"";
+}
+
+}  // namespace
+
+WideString DataBasePasswordSetting() {
+  const char* value = std::getenv(DataBasePasswordVariable);
+  return value && *value ? Utf8ToWide(value) : WideString(DataBasePasswordDefault);
+}
+
+TVornDataModule::TVornDataModule(const WideString& ADllPath, const WideString& ADataBasePath,
+                                 const WideString& ADataBaseFile, const TDBStructRec& ADataStruct,
+                                 const TDBStructRec& ADescStruct, std::unique_ptr<TVornAdoConnection> AConnection,
+                                 bool AOpenNow, TWriteToLog AOnWriteToLog)
+    : DataBaseFile(ADataBaseFile),
+      DataBasePath(ADataBasePath),
+      DllPath(ADllPath),
+      DataBasePassword(DataBasePasswordSetting()),
+      OnWriteToLog(std::move(AOnWriteToLog)),
+      Connection(std::move(AConnection)),
+      DataStruct(ADataStruct),
+      DescStruct(ADescStruct) {
+  if (DataBasePath.empty()) DataBasePath = ExecutableFolder() + u"../DataBase/";
+  if (DllPath.empty()) DllPath = ExecutableFolder() + u"../Modules/";
+  if (DataBaseFile.empty()) DataBaseFile = DataBasePath + u"Data.mdb";
+  if (!AOpenNow) return;
+  CheckDB();
+  if (Connection)
+    Connection->OpenConnection();
+  else
+    OpenDB(u"");
+}
+
+int32_t TVornDataModule::WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
+                                    const TVarRecs& AParams) {
+  if (!OnWriteToLog) return -1;
+  try {
+    return OnWriteToLog(AGroup, AType, AStrMsg, AParams);
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool TVornDataModule::LibraryLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                                 const TVarRecs& AParams) {
+  return WriteToLog(AGroup, AType, AnsiToWide(AStrMsg), AParams) > 0;
+}
+
+TAddToLog TVornDataModule::LibraryLogProc() {
+  return [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams) {
+    return LibraryLog(AGroup, AType, AStrMsg, AParams);
+  };
+}
+
+bool TVornDataModule::CheckDB() {
+  WriteToLog(lgDataBase, ltInformation, u"Проверка БД \"%s\" DllPath=\"%s\"", {DataBaseFile, DllPath});
+  const WideString descFile = DataBasePath + u"descr_db.mdb";
+  const TAddToLog log = LibraryLogProc();
+  const struct {
+    bool Passed;
+    const char16_t* Message;
+  } checks[] = {
+      {MSAccess_CheckUser(DllPath, descFile, log), u"MSAccess_CheckUser(ReportBuilder) = False <%s.%s>"},
+      {MSAccess_CheckData(DllPath, descFile, DescStruct, log), u"MSAccess_CheckData(ReportBuilder) = False <%s.%s>"},
+      {MSAccess_CheckUser(DllPath, DataBaseFile, log), u"MSAccess_CheckUser = False <%s.%s>"},
+      {MSAccess_CheckData(DllPath, DataBaseFile, DataStruct, log), u"MSAccess_CheckData = False <%s.%s>"},
+      {MSAccess_CheckDescr(DllPath, descFile, DataStruct, log), u"MSAccess_CheckDescr = False <%s.%s>"},
+  };
+  bool result = true;
+  for (const auto& check : checks) {
+    if (check.Passed) continue;
+    WriteToLog(lgGeneral, ltWarning, check.Message, {ClassName(), "CheckDB"});
+    result = false;
+  }
+  return result;
+}
+
+void TVornDataModule::CloseDB() {
+  BeforeCloseDB();
+  if (Connection) Connection->Close();
+}
+
+WideString TVornDataModule::JetConnectionString() const {
+  return u"Provider=Microsoft.Jet.OLEDB.4.0;Password=" + ConnectionValue(DataBasePassword) + u";User ID=" +
+         WorkgroupAccountName + u";Data Source=" + ConnectionValue(DataBaseFile) +
+         u";Mode=ReadWrite;Persist Security Info=True;Jet OLEDB:System database=" +
+         ConnectionValue(DataBasePath + u"tuvek.mdw");
+}
+
+bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
+  AnsiString failure;
+  try {
+    if (!Connection) Connection = std::make_unique<TVornAdoConnection>();
+    if (Connection->Connected()) Connection->Close();
+    Connection->SetConnectionString(AConnectionString.empty() ? JetConnectionString() : AConnectionString);
+    Connection->SetLoginPrompt(false);
+    Connection->FileName = WideToAnsi(DataBaseFile);
+    if (Connection->OpenConnection()) {
+      LibraryLog(lgGeneral, ltInformation, "Соединено", {});
+      AfterOpenDB();
+      return true;
+    }
+    failure = Connection->LastError();
+  } catch (...) {
+    failure = CurrentExceptionMessage();
+  }
+  LibraryLog(lgGeneral, ltError, "Ошибка при присоединении к БД \"%s\" \"%s\" <%s.%s>",
+             {DataBaseFile, failure, ClassName(), "OpenDB"});
+  return false;
+}
+
+bool TVornDataModule::ConnectionExists() {
+  if (Connection) return true;
+  WriteToLog(lgDataBase, ltError, u"Соединение не создано", {});
+  return false;
+}
+
+std::unique_ptr<TADOTable> TVornDataModule::OpenTable(const WideString& ATableName) {
+  std::unique_ptr<TADOTable> table;
+  OpenTableEx(table, ATableName);
+  return table;
+}
+
+bool TVornDataModule::OpenTableEx(std::unique_ptr<TADOTable>& ATable, const WideString& ATableName) {
+  ATable.reset();
+  if (!ConnectionExists()) return false;
+  try {
+    ATable = std::make_unique<TADOTable>();
+    ATable->SetConnection(Connection.get());
+    ATable->SetTableName(ATableName);
+    ATable->SetReadOnly(false);
+    ATable->Open();
+    const bool active = ATable->Active();
+    if (active)
+      LibraryLog(lgDataBase, ltInformation, "Таблица %s открыта", {ATableName});
+    else
+      LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\"", {ATableName, "Active = False"});
+    return active;
+  } catch (...) {
+    const AnsiString message = CurrentExceptionMessage();
+    ATable.reset();  // closes it when it is open
+    LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\"", {ATableName, message});
+    return false;
+  }
+}
