@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "checkdb/CheckFixture.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Bytes(const std::string& AFileName) {
+  std::ifstream in(AFileName, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class CheckData : public CheckFiles {
+ protected:
+  void SetUp() override { CreateDataDatabase(File("data.mdb")); }
+  bool Check(const TDBStructRec& AStruct = SourceAdoStruct) {
+    return MSAccess_CheckData(ModulesFolder(), File("data.mdb"), AStruct, Log.Proc());
+  }
+  void Change(const std::string& ASql) {
+    TSqlite database = OpenSqlite(SysFile("data.mdb"));
+    ASSERT_EQ(ExecSql(database.get(), ASql), "");
+  }
+};
+
+TEST_F(CheckData, AFreshFilePasses) {
+  EXPECT_TRUE(Check()) << Log.All();
+  EXPECT_EQ(Log.All(), "");
+}
+
+// Each kind of difference gives exactly one warning naming table and column.
+TEST_F(CheckData, FindsEachKindOfDifference) {
+  const struct {
+    const char* Kind;
+    const char* Sql;
+    const char* Message;
+  } cases[] = {
+      {"missing table", "DROP TABLE Connects", "нет таблицы \"Connects\""},
+      {"missing column", "ALTER TABLE ZEL_REP_ITEM DROP COLUMN ITEM_DATA",
+       "таблица \"ZEL_REP_ITEM\": нет поля \"ITEM_DATA\""},
+      {"extra column", "ALTER TABLE Freims ADD COLUMN Extra long", "таблица \"Freims\": лишнее поле \"Extra\""},
+      {"declared type",
+       "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con short NOT NULL, PRIMARY KEY (Id));"
+       "CREATE INDEX IndexConnectsCon ON Connects (Con)",
+       "таблица \"Connects\", поле \"Con\": тип \"short\" вместо \"long\""},
+      {"obligation",
+       "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long, PRIMARY KEY (Id));"
+       "CREATE INDEX IndexConnectsCon ON Connects (Con)",
+       "таблица \"Connects\", поле \"Con\": обязательность \"нет\" вместо \"да\""},
+      {"missing index", "DROP INDEX IndexConnectsCon", "таблица \"Connects\": нет индекса \"IndexConnectsCon\" (Con)"},
+      {"index columns in another order",
+       "DROP INDEX idx_ZEL_REP_ITEM_TYPE_NAME;"
+       "CREATE INDEX idx_ZEL_REP_ITEM_TYPE_NAME ON ZEL_REP_ITEM (ITEM_TYPE, FOLDER_ID, ITEM_NAME)",
+       "индекс \"idx_ZEL_REP_ITEM_TYPE_NAME\": поля (ITEM_TYPE,FOLDER_ID,ITEM_NAME) вместо "
+       "(FOLDER_ID,ITEM_TYPE,ITEM_NAME)"},
+      {"index kind",
+       "DROP INDEX idx_ZEL_DESC_TABLE_NAME; CREATE INDEX idx_ZEL_DESC_TABLE_NAME ON ZEL_DESC_TABLE (TBL_NAME)",
+       "таблица \"ZEL_DESC_TABLE\", индекс \"idx_ZEL_DESC_TABLE_NAME\": вид \"обычный\" вместо \"уникальный\""},
+      {"extra index", "CREATE INDEX IndexFreimTyp ON Freims (Typ)",
+       "таблица \"Freims\": лишний индекс \"IndexFreimTyp\" (Typ)"},
+      {"missing primary key",
+       "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long NOT NULL);"
+       "CREATE INDEX IndexConnectsCon ON Connects (Con)",
+       "таблица \"Connects\", первичный ключ \"IndexConnectsId\": поля () вместо (Id)"},
+      {"primary key as a unique index",
+       "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long NOT NULL);"
+       "CREATE INDEX IndexConnectsCon ON Connects (Con); CREATE UNIQUE INDEX IndexConnectsId ON Connects (Id)",
+       "таблица \"Connects\", индекс \"IndexConnectsId\": вид \"уникальный\" вместо \"первичный ключ\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    std::filesystem::remove(SysFile("data.mdb"));
+    CreateDataDatabase(File("data.mdb"));
+    Change(c.Sql);
+    Log.Messages.clear();
+    EXPECT_FALSE(Check());
+    ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
+    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(SysFile("data.mdb")));
+    EXPECT_EQ(Log.Messages[0].Group, lgDataBase);
+    EXPECT_EQ(Log.Messages[0].Type, ltWarning);
+  }
+}
+
+TEST_F(CheckData, NamesAreComparedWithoutLetterCase) {
+  Change("ALTER TABLE Freims RENAME COLUMN DataSize TO DATASIZE; ALTER TABLE Connects RENAME TO C; ALTER TABLE C RENAME TO CONNECTS");
+  EXPECT_TRUE(Check()) << Log.All();
+}
+
+TEST_F(CheckData, AnotherStructureShowsEveryMissingTable) {
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), DescMainStruct, Log.Proc()));
+  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"ZEL_TABLE_JOIN\"")));
+  EXPECT_EQ(Log.Messages.size(), 1u) << Log.All();
+}
+
+class CheckBadFiles : public CheckFiles {};
+
+TEST_F(CheckBadFiles, MissingFile) {
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("none.mdb"), SourceAdoStruct, Log.Proc()));
+  ASSERT_EQ(Log.Messages.size(), 1u);
+  EXPECT_EQ(Log.Messages[0].Type, ltError);
+  EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8("не найден")));
+  EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb"))) << "a check never creates a file";
+}
+
+TEST_F(CheckBadFiles, NotADatabase) {
+  std::ofstream(SysFile("text.mdb")) << "Standard Jet DB? No, just text.\n";
+  const std::string before = Bytes(SysFile("text.mdb"));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("text.mdb"), SourceAdoStruct, Log.Proc()));
+  ASSERT_EQ(Log.Messages.size(), 1u);
+  EXPECT_EQ(Log.Messages[0].Type, ltError);
+  EXPECT_THAT(Log.Messages[0].Text, HasSubstr("not a database"));
+  EXPECT_EQ(Bytes(SysFile("text.mdb")), before);
+}
+
+TEST_F(CheckBadFiles, TruncatedDatabase) {
+  CreateDataDatabase(File("cut.mdb"));
+  {
+    TSqlite database = OpenSqlite(SysFile("cut.mdb"));
+    ASSERT_EQ(ExecSql(database.get(),
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                      "INSERT INTO Freims (Id, Typ, DTCreate, DataSize, ConnectCount, Data) "
+                      "SELECT i, 1, 45000.25, 0, 0, printf('%.200c', 'x') FROM n"),
+              "");
+  }
+  std::filesystem::resize_file(SysFile("cut.mdb"), std::filesystem::file_size(SysFile("cut.mdb")) / 2);
+  const std::string before = Bytes(SysFile("cut.mdb"));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("cut.mdb"), SourceAdoStruct, Log.Proc()));
+  ASSERT_GE(Log.Messages.size(), 1u);
+  EXPECT_EQ(Log.Messages[0].Type, ltError) << Log.All();
+  EXPECT_EQ(Bytes(SysFile("cut.mdb")), before) << "the check only reads";
+}
+
+TEST_F(CheckBadFiles, DatabaseWithoutFreims) {
+  CreateDescriptionDatabase(File("descr_db.mdb"));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.Proc()));
+  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"Freims\"")));
+}
+
+}  // namespace

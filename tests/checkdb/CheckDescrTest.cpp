@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "checkdb/CheckFixture.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class CheckDescr : public CheckFiles {
+ protected:
+  void SetUp() override { CreateDescriptionDatabase(File("descr_db.mdb")); }
+  bool Check() { return MSAccess_CheckDescr(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.Proc()); }
+};
+
+TEST_F(CheckDescr, AFreshDescriptionPasses) {
+  EXPECT_TRUE(Check()) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), DescMainStruct, Log.Proc())) << Log.All();
+  EXPECT_EQ(Log.All(), "");
+}
+
+TEST_F(CheckDescr, FindsEachKindOfDifference) {
+  const struct {
+    const char* Kind;
+    const char* Sql;
+    const char* Message;
+  } cases[] = {
+      {"missing table row", "DELETE FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Connects'", "нет таблицы \"Connects\""},
+      {"missing field row", "DELETE FROM ZEL_DESC_FIELD WHERE FLD_NAME = 'Con'",
+       "таблица \"Connects\": нет поля \"Con\""},
+      {"type", "UPDATE ZEL_DESC_FIELD SET FLD_TYPE = 'short' WHERE FLD_NAME = 'Typ'",
+       "таблица \"Freims\", поле \"Typ\": тип \"short\" вместо \"long\""},
+      {"obligation", "UPDATE ZEL_DESC_FIELD SET FLD_REQUER = '0' WHERE TBL_NAME = 'Freims' AND FLD_NAME = 'Id'",
+       "таблица \"Freims\", поле \"Id\": обязательность \"0\" вместо \"1\""},
+      {"extra field row",
+       "INSERT INTO ZEL_DESC_FIELD (ID_TABLE, TBL_NAME, FLD_NAME, FLD_DESC) "
+       "SELECT ID, TBL_NAME, 'Extra', 'x' FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Freims'",
+       "таблица \"Freims\": лишнее поле \"Extra\""},
+      {"row tied to another table", "UPDATE ZEL_DESC_FIELD SET ID_TABLE = ID_TABLE + 100 WHERE FLD_NAME = 'DTCreate'",
+       "таблица \"Freims\", поле \"DTCreate\": ID_TABLE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    std::filesystem::remove(SysFile("descr_db.mdb"));
+    CreateDescriptionDatabase(File("descr_db.mdb"));
+    {
+      TSqlite database = OpenSqlite(SysFile("descr_db.mdb"));
+      ASSERT_EQ(ExecSql(database.get(), c.Sql), "");
+    }
+    Log.Messages.clear();
+    EXPECT_FALSE(Check());
+    ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
+    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+    EXPECT_EQ(Log.Messages[0].Type, ltWarning);
+  }
+}
+
+TEST_F(CheckDescr, AFileWithoutDescriptionTables) {
+  CreateWorkgroupFile(File("tuvek.mdw"), u"secret");
+  EXPECT_FALSE(MSAccess_CheckDescr(ModulesFolder(), File("tuvek.mdw"), SourceAdoStruct, Log.Proc()));
+  ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
+  EXPECT_EQ(Log.Messages[0].Type, ltError);
+  EXPECT_THAT(Log.Messages[0].Text, HasSubstr("ZEL_DESC_TABLE"));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// What the check tests share: the real library's folder, a log procedure
+// that keeps every message, and fresh files of the run layout.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Vorn_AI_Source_Ado_Struct.h"
+#include "kbstruct/KbTestFiles.h"
+#include "unFormat.h"
+#include "unKbFiles.h"
+#include "unPaths.h"
+
+inline WideString BuildFolder(const char* ASubFolder) {
+  const char* build = std::getenv("VX_BUILD_DIR");
+  return FromSysPath(std::string(build ? build : ".") + "/" + ASubFolder + "/");
+}
+inline WideString ModulesFolder() { return BuildFolder("Modules"); }
+
+struct TLogged {
+  TLogGroupMessage Group;
+  TLogTypeMessage Type;
+  std::string Text;  // formatted, UTF-8
+};
+
+class TLogCollector {
+ public:
+  TAddToLog Proc() {
+    return [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams) {
+      Messages.push_back({AGroup, AType, AnsiToUtf8(Format(AStrMsg, AParams))});
+      return true;
+    };
+  }
+  std::string All() const {
+    std::string all;
+    for (const TLogged& message : Messages) all += message.Text + "\n";
+    return all;
+  }
+  std::vector<TLogged> Messages;
+};
+
+inline std::string Utf8(const char* AAnsi) { return AnsiToUtf8(AAnsi); }
+
+class CheckFiles : public ::testing::Test {
+ protected:
+  WideString File(const char* AName) const { return FromSysPath(Folder.File(AName)); }
+  std::string SysFile(const char* AName) const { return Folder.File(AName); }
+
+  TTempFolder Folder;
+  TLogCollector Log;
+};

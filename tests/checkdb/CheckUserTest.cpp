@@ -1,0 +1,62 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "checkdb/CheckFixture.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class CheckUser : public CheckFiles {
+ protected:
+  bool Check(const char* AName) { return MSAccess_CheckUser(ModulesFolder(), File(AName), Log.Proc()); }
+};
+
+TEST_F(CheckUser, AdmitsTheOwnerOfAFreshFile) {
+  CreateDataDatabase(File("data.mdb"));
+  EXPECT_TRUE(Check("data.mdb")) << Log.All();
+  EXPECT_EQ(Log.All(), "");
+}
+
+TEST_F(CheckUser, MissingFileOrFolder) {
+  std::filesystem::create_directory(SysFile("folder.mdb"));
+  const struct {
+    const char* Name;
+    const char* Message;
+  } cases[] = {{"none.mdb", "не найден"}, {"folder.mdb", "не является файлом БД"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.Messages.clear();
+    EXPECT_FALSE(Check(c.Name));
+    ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
+    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+  }
+}
+
+// A user who may only read the file is refused. As root the check runs in a
+// child process under the unprivileged account "nobody" (uid 65534).
+TEST_F(CheckUser, RefusesAUserWhoCannotWrite) {
+  CreateDataDatabase(File("data.mdb"));
+  const bool root = geteuid() == 0;
+  chmod(Folder.Path().c_str(), root ? 0755 : 0555);
+  chmod(SysFile("data.mdb").c_str(), 0444 | (root ? 0200 : 0));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const bool admitted = Check("data.mdb");
+    const std::string all = Log.All();
+    const bool named = all.find(Utf8("не может читать и изменять файл БД")) != std::string::npos &&
+                       all.find(Utf8("не может создавать файлы в папке БД")) != std::string::npos;
+    _exit(admitted ? 1 : named ? 0 : 2);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(Folder.Path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 admitted, 2 messages missing, 3 could not change user";
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "unKbTool.h"
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "Vorn_AI_Source_Ado_Struct.h"
+#include "unExceptions.h"
+#include "unFormat.h"
+#include "unKbFiles.h"
+#include "unPaths.h"
+
+namespace {
+
+void Say(std::ostream& AOut, std::string_view APattern, const TVarRecs& AParams) {
+  AOut << AnsiToUtf8(Format(APattern, AParams)) << '\n';
+}
+
+bool FileExists(const WideString& AFileName) { return access(ToSysPath(AFileName).c_str(), F_OK) == 0; }
+
+void Create(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword) {
+  switch (AKind) {
+    case TKbFileKind::Data: return CreateDataDatabase(AFileName);
+    case TKbFileKind::Description: return CreateDescriptionDatabase(AFileName);
+    case TKbFileKind::Workgroup: return CreateWorkgroupFile(AFileName, APassword);
+  }
+}
+
+// Creates the file when it is missing; false on failure.
+bool CreateIfMissing(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword, std::ostream& AOut,
+                     std::ostream& AErr) {
+  if (FileExists(AFileName)) {
+    Say(AOut, "Файл \"%s\" уже есть, оставлен как есть", {AFileName});
+    return true;
+  }
+  try {
+    std::filesystem::create_directories(std::filesystem::path(ToSysPath(AFileName)).parent_path());
+  } catch (const std::filesystem::filesystem_error& error) {
+    Say(AErr, "Не удалось создать папку для \"%s\": %s", {AFileName, Utf8ToAnsi(error.what())});
+    return false;
+  }
+  return CreateOneFile(AKind, AFileName, APassword, AOut, AErr) == 0;
+}
+
+struct TDatabaseCloser {
+  void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }
+};
+struct TStatementCloser {
+  void operator()(sqlite3_stmt* AStatement) const { sqlite3_finalize(AStatement); }
+};
+
+[[noreturn]] void RaiseSQLite(sqlite3* ADatabase) {
+  throw EDatabaseError(Utf8ToAnsi(ADatabase ? sqlite3_errmsg(ADatabase) : "out of memory"));
+}
+
+void PrintFrames(const WideString& AFileName, std::ostream& AOut) {
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open_v2(ToSysPath(AFileName).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, TDatabaseCloser> database(handle);
+  if (opened != SQLITE_OK) RaiseSQLite(handle);
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(handle,
+                         "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" "
+                         "ORDER BY \"Id\"",
+                         -1, &raw, nullptr) != SQLITE_OK)
+    RaiseSQLite(handle);
+  const std::unique_ptr<sqlite3_stmt, TStatementCloser> select(raw);
+  AOut << "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n";
+  int step;
+  while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    AOut << sqlite3_column_int64(raw, 0) << '\t' << sqlite3_column_int64(raw, 1) << '\t'
+         << FormatDateTime("dd.mm.yyyy hh:nn:ss", sqlite3_column_double(raw, 2)) << '\t'
+         << sqlite3_column_int64(raw, 3) << '\t' << sqlite3_column_int64(raw, 4) << '\n';
+  }
+  if (step != SQLITE_DONE) RaiseSQLite(handle);
+}
+
+// The wrappers stay silent about a library they cannot load; say why here.
+bool LibraryLoads(const WideString& ADllPath, std::ostream& AOut) {
+  const WideString path = IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName);
+  void* library = dlopen(ToSysPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    Say(AOut, "Библиотека проверки \"%s\" не загружена: %s", {path, Utf8ToAnsi(dlerror())});
+    return false;
+  }
+  dlclose(library);
+  return true;
+}
+
+}  // namespace
+
+int CreateOneFile(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword, std::ostream& AOut,
+                  std::ostream& AErr) {
+  try {
+    Create(AKind, AFileName, APassword);
+    Say(AOut, "Создан файл \"%s\"", {AFileName});
+    return 0;
+  } catch (const Exception& error) {
+    Say(AErr, "%s", {error.Message()});
+    return 1;
+  }
+}
+
+int CreateRunFiles(const WideString& ABinFolder, const WideString& APassword, std::ostream& AOut,
+                   std::ostream& AErr) {
+  const WideString bin = IncludeTrailingPathDelimiter(ABinFolder);
+  const WideString dataBase = bin + u"../DataBase/";
+  bool done = CreateIfMissing(TKbFileKind::Data, bin + u"DB/VXAgentChat.mdb", APassword, AOut, AErr);
+  done = CreateIfMissing(TKbFileKind::Description, dataBase + u"descr_db.mdb", APassword, AOut, AErr) && done;
+  done = CreateIfMissing(TKbFileKind::Workgroup, dataBase + u"tuvek.mdw", APassword, AOut, AErr) && done;
+  return done ? 0 : 1;
+}
+
+int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut) {
+  const TAddToLog log = [&AOut](TLogGroupMessage, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                                const TVarRecs& AParams) {
+    AOut << LogTypeLetters[AType < LogTypeLetters.size() ? AType : 0] << ' ' << AnsiToUtf8(Format(AStrMsg, AParams))
+         << '\n';
+    return true;
+  };
+  if (!LibraryLoads(ADllPath, AOut)) return 1;
+  bool passed = MSAccess_CheckUser(ADllPath, AFileName, log);
+  if (ADescription) {
+    passed = MSAccess_CheckData(ADllPath, AFileName, DescMainStruct, log) && passed;
+    passed = MSAccess_CheckDescr(ADllPath, AFileName, SourceAdoStruct, log) && passed;
+  } else {
+    passed = MSAccess_CheckData(ADllPath, AFileName, SourceAdoStruct, log) && passed;
+  }
+  Say(AOut, passed ? "Проверка \"%s\" пройдена" : "Проверка \"%s\" не пройдена", {AFileName});
+  return passed ? 0 : 1;
+}
+
+int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr) {
+  if (!FileExists(AFileName)) {
+    Say(AErr, "Файл БД \"%s\" не найден", {AFileName});
+    return 1;
+  }
+  try {
+    PrintFrames(AFileName, AOut);
+    return 0;
+  } catch (const Exception& error) {
+    Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s", {AFileName, error.Message()});
+    return 1;
+  }
+}
