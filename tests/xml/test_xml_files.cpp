@@ -1,0 +1,237 @@
+// Documents and their files: reading line by line, saving without ever
+// leaving a broken file, and bad input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "XmlReference.h"
+#include "XmlTestSupport.h"
+#include "unExceptions.h"
+
+namespace {
+
+std::string Utf8(std::u16string_view AText) { return WideToUtf8(AText); }
+
+class XmlFiles : public ::testing::Test {
+ protected:
+  TXmlTempFolder Folder;
+};
+
+TEST_F(XmlFiles, NewDocumentSavedAtOnce) {
+  const WideString name = Folder.File("new.config");
+  TVornXmlDocument1 document(WideString(), nullptr);
+  EXPECT_TRUE(document.SaveToFile(name));
+  EXPECT_EQ(ReadBytes(name),
+            "<? xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n"
+            "<Config></Config>\r\n"
+            "\r\n");
+  EXPECT_EQ(Folder.Entries().size(), 1u);
+}
+
+TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
+  const WideString name = Folder.File("VXAgentChat.config");
+  {
+    TVornXmlDocument1 document(WideString(), nullptr);
+    TVornXmlNode1* form = document.Root->GetChild(u"FormMain");
+    form->WriteInteger(u"Left", 191);
+    form->WriteString(u"Caption", u"Окно <главное>");
+    document.Root->GetChild(u"Logs")->SetAttribute(u"kind", u"all");
+    EXPECT_TRUE(document.SaveToFile(name));
+    // The file is Windows-1251.
+    EXPECT_NE(ReadBytes(name).find(AnsiString("Окно &lt;главное&gt;")), std::string::npos);
+  }
+  TRecordingXmlDocument read(name);
+  EXPECT_TRUE(read.LoadResult);
+  EXPECT_EQ(XmlReference::Dump(*read.Root),
+            "[Config] text=\"\"\n"
+            "  [FormMain] text=\"\"\n"
+            "    [Left] text=\"191\"\n"
+            "    [Caption] text=\"" + WideToUtf8(u"Окно <главное>") + "\"\n"
+            "  [Logs] {kind=all} text=\"\"\n");
+  EXPECT_EQ(Utf8(read.Encoding), "Windows-1251");
+  EXPECT_EQ(Utf8(read.Version), "1.0");
+  ASSERT_EQ(read.Logged.size(), 1u);
+  EXPECT_EQ(read.Logged[0], (TXmlLogged{ltInformation, "Загрузка XML файла \"" + WideToAnsi(name) + "\""}));
+}
+
+TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {
+  const WideString name = Folder.File("lines.config");
+  WriteBytes(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Config>\n  <Text>first line   \r\n"
+                   "   second\tline  </Text>\r\n  <B>\r\n</B>\n</Config>");
+  TRecordingXmlDocument document(name);
+  EXPECT_TRUE(document.LoadResult);
+  EXPECT_EQ(Utf8(document.Encoding), "UTF-8");
+  WideString text;
+  EXPECT_TRUE(document.Root->ReadString(u"Text", text));
+  EXPECT_EQ(Utf8(text), "first linesecond\tline  ");
+}
+
+TEST_F(XmlFiles, MissingFile) {
+  const WideString name = Folder.File("missing.config");
+  TRecordingXmlDocument document(name);
+  EXPECT_FALSE(document.LoadResult);
+  EXPECT_EQ(XmlReference::Dump(*document.Root), "[Config] text=\"\"\n");
+  EXPECT_EQ(Utf8(document.FileName), Utf8(name));
+  EXPECT_EQ(document.Logged.size(), 1u);  // only the loading message
+  EXPECT_TRUE(document.SaveToFile(WideString()));
+  EXPECT_EQ(ReadBytes(name).substr(0, 5), "<? xm");
+}
+
+TEST_F(XmlFiles, LoadFromFileNames) {
+  const WideString first = Folder.File("first.config"), second = Folder.File("second.config");
+  WriteBytes(first, "<Config><A>1</A></Config>");
+  WriteBytes(second, "<Config><B>2</B></Config>");
+  TVornXmlDocument1 document(WideString(), nullptr);
+  EXPECT_TRUE(document.LoadFromFile(first));
+  EXPECT_EQ(Utf8(document.FileName), Utf8(first));  // an empty FileName takes the name used
+  EXPECT_TRUE(document.LoadFromFile(second));
+  EXPECT_EQ(Utf8(document.FileName), Utf8(first));
+  EXPECT_TRUE(document.Root->HasChild(u"A"));  // reading adds to the tree
+  EXPECT_TRUE(document.Root->HasChild(u"B"));
+  EXPECT_FALSE(document.LoadFromFile(Utf8ToWide(Folder.Path().string())));  // a folder cannot be opened
+}
+
+TEST_F(XmlFiles, SaveToOtherNameKeepsFileName) {
+  TVornXmlDocument1 document(WideString(), nullptr);
+  document.FileName = Folder.File("own.config");
+  EXPECT_TRUE(document.SaveToFile(Folder.File("other.config")));
+  EXPECT_EQ(Utf8(document.FileName), Utf8(Folder.File("own.config")));
+  EXPECT_FALSE(std::filesystem::exists(Folder.Path() / "own.config"));
+}
+
+// Failed saves: the old file stays byte for byte, no temporary file stays.
+class XmlFailedSave : public XmlFiles {
+ protected:
+  void SetUp() override {
+    Name = Folder.File("keep.config");
+    WriteBytes(Name, OldContents);
+    Document.Root->GetChild(u"Big")->WriteString(u"Value", WideString(100000, u'x'));
+  }
+  void ExpectOldFileKept() {
+    EXPECT_EQ(ReadBytes(Name), OldContents);
+    EXPECT_EQ(Folder.Entries(), std::vector<std::string>{"keep.config"});
+  }
+
+  const std::string OldContents = "<Config><Old>1</Old></Config>\r\n";
+  WideString Name;
+  TVornXmlDocument1 Document{WideString(), nullptr};
+};
+
+TEST_F(XmlFailedSave, DiskFullKeepsTheOldFile) {
+  // A file size limit makes the writes fail as a full disk would, whoever
+  // runs the test.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool saved_ok = Document.SaveToFile(Name);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved_ok);
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
+  std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_FALSE(Document.SaveToFile(Name));
+  std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_all);
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlFailedSave, MissingFolderOrFolderInTheWay) {
+  EXPECT_FALSE(Document.SaveToFile(Folder.File("no/such/folder.config")));
+  std::filesystem::create_directory(Folder.Path() / "dir.config");
+  EXPECT_FALSE(Document.SaveToFile(Folder.File("dir.config")));
+  EXPECT_TRUE(std::filesystem::is_directory(Folder.Path() / "dir.config"));
+  std::filesystem::remove(Folder.Path() / "dir.config");
+  TVornXmlDocument1 unnamed(WideString(), nullptr);
+  EXPECT_FALSE(unnamed.SaveToFile(WideString()));
+  ExpectOldFileKept();
+}
+
+TEST_F(XmlFiles, SaveKeepsPermissionsOfTheOldFile) {
+  const WideString name = Folder.File("private.config");
+  WriteBytes(name, "old");
+  std::filesystem::permissions(ToSysPath(name),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  TVornXmlDocument1 document(WideString(), nullptr);
+  EXPECT_TRUE(document.SaveToFile(name));
+  EXPECT_EQ(std::filesystem::status(ToSysPath(name)).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// The file text as the reader sees it: lines at LF (a CR before it
+// dropped), each trimmed, joined with nothing between.
+WideString JoinedLines(const std::string& ABytes) {
+  WideString result;
+  size_t start = 0;
+  while (start < ABytes.size()) {
+    size_t end = ABytes.find('\n', start);
+    if (end == std::string::npos) end = ABytes.size();
+    std::string line = ABytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result += XmlReference::Trim(AnsiToWide(line), 3);
+    start = end + 1;
+  }
+  return result;
+}
+
+// Bad files give a clear answer: a result, no crash, no hang; the tree is
+// the one the rules give for the file's text.
+TEST_F(XmlFiles, BadFiles) {
+  std::string binary;
+  for (int i = 0; i < 70000; ++i) binary.push_back(static_cast<char>((i * 7919 + i / 300) % 256));
+  const std::string wellFormed = "<?xml version=\"1.0\"?>\r\n<Config>\r\n  <A b=\"1\">x</A>\r\n</Config>\r\n";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Result;
+  } cases[] = {
+      {"empty", "", true},
+      {"truncated in a tag", wellFormed.substr(0, 40), false},
+      {"truncated in a quote", wellFormed.substr(0, 41), false},
+      {"truncated after a child", wellFormed.substr(0, 50), true},
+      {"binary", binary, false},
+      {"lone <", "<", false},
+      {"lone >", ">", true},
+      {"unterminated quote", "<Config a=\"1><B>2</B></Config>", true},
+      {"only declaration", "<?xml version=\"1.0\"?>", true},
+      {"zero bytes", std::string(10, '\0'), true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const WideString name = Folder.File("bad.config");
+    WriteBytes(name, test.Bytes);
+    TRecordingXmlDocument document(name);
+    TRecordingXmlDocument reference;
+    const bool expected = XmlReference::LoadXml(reference, JoinedLines(test.Bytes));
+    EXPECT_EQ(document.LoadResult, expected);
+    if (test.Name != std::string("binary")) {
+      EXPECT_EQ(document.LoadResult, test.Result);
+    }
+    EXPECT_EQ(XmlReference::Dump(*document.Root), XmlReference::Dump(*reference.Root));
+  }
+}
+
+TEST_F(XmlFiles, LargeFile) {
+  // Fifty megabytes of configuration-shaped text.
+  std::string text = "<?xml version=\"1.0\"?>\r\n<Config>\r\n";
+  const std::string item = "  <Item id=\"12345\" kind=\"setting\">\r\n    <Left>191</Left>\r\n"
+                           "    <Caption>Text &lt;value&gt;</Caption>\r\n  </Item>\r\n";
+  while (text.size() < 50u * 1024 * 1024) text += item;
+  text += "</Config>\r\n";
+  const WideString name = Folder.File("large.config");
+  WriteBytes(name, text);
+  TVornXmlDocument1 document(name, nullptr);
+  const int32_t items = document.Root->ChildCount();
+  EXPECT_GT(items, 400000);
+  WideString caption;
+  EXPECT_TRUE(document.Root->Children.GetItem(items - 1)->ReadString(u"Caption", caption));
+  EXPECT_EQ(Utf8(caption), "Text <value>");
+}
+
+}  // namespace
