@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "KbTestFiles.h"
+#include "Vorn_AI_Source_Ado.h"
+#include "aiGlobals.h"
+
+namespace {
+
+using TStore = TOwnedFreim<TAISourceAdo>;
+
+class SourceAdo : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeKnowledgeBase(FFolder); }
+
+  // A store on AFile of the test folder, whose module finds the description
+  // database and workgroup file there and the check library of this build.
+  TStore Store(const std::string& AFile = "a.mdb") {
+    TStore store = TAIFreim::CreateOwned<TAISourceAdo>(FFolder.WideFile(AFile), FLog.AddHandler());
+    store->Module->DataBasePath = FFolder.WideFolder();
+    store->Module->DllPath = BuildModulesFolder();
+    return store;
+  }
+  TStore InitializedStore(const std::string& AFile = "a.mdb") {
+    TStore store = Store(AFile);
+    store->Initialize();
+    FLog.Lines.clear();
+    return store;
+  }
+  std::string Query(const std::string& ASql, const std::string& AFile = "a.mdb") {
+    return QueryText(FFolder.File(AFile), ASql);
+  }
+
+  TTempFolder FFolder;
+  TRecordedLog FLog;
+};
+
+TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
+  TStore store = TAIFreim::CreateOwned<TAISourceAdo>(u"", FLog.AddHandler());
+  EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
+  EXPECT_EQ(store->Module->DataBasePath, ExecutableFolder() + u"../DataBase/");
+  EXPECT_EQ(store->Module->DllPath, ExecutableFolder() + u"../Modules/");
+  EXPECT_EQ(store->Name, u"Ado");
+  EXPECT_EQ(store->SourceClass, u"SourceAdo");
+  EXPECT_EQ(store->NextId, 1024);
+  EXPECT_EQ(store->Id, 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Объект источник Ado создан"});
+  store->Locked = true;
+  store->SetDataBaseFile("/elsewhere.mdb");
+  EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
+  store->Locked = false;
+  store->SetDataBaseFile("/elsewhere.mdb");
+  EXPECT_EQ(store->DataBaseFile, u"/elsewhere.mdb");
+}
+
+TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
+  TStore store = Store();
+  EXPECT_TRUE(store->Initialize());
+  EXPECT_TRUE(FLog.Contains("Инициализировано"));
+  EXPECT_FALSE(FLog.Contains("Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  for (const _Freim& entry : BaseFreims) {
+    if (entry.Id <= 0) continue;
+    SCOPED_TRACE(entry.Descript);
+    EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = " + std::to_string(entry.Id)), std::to_string(entry.Type));
+  }
+
+  FLog.Lines.clear();
+  TStore again = Store();
+  again->Initialize();
+  EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+}
+
+TEST_F(SourceAdo, NewFreimHandsOutIdsAboveWhatIsStored) {
+  TStore store = InitializedStore();
+  EXPECT_EQ(store->NewFreim(0, 7), 1024);
+  EXPECT_EQ(store->NewFreim(0, 7), 1025);
+  EXPECT_EQ(store->NewFreim(300, 1), 300);
+  EXPECT_EQ(store->NextId, 1026);
+  EXPECT_EQ(Query("SELECT Id||','||Typ||','||ConnectCount||','||DataSize||','||(Data IS NULL) FROM Freims WHERE Id=300"),
+            "300,1,0,0,1");
+  EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
+
+  TStore reopened = InitializedStore();
+  EXPECT_EQ(reopened->NewFreim(0, 7), 1026);
+
+  CreateDataDatabase(FFolder.WideFile("new.mdb"));
+  TStore fresh = InitializedStore("new.mdb");
+  EXPECT_EQ(fresh->NewFreim(0, 7), 1024);
+}
+
+TEST_F(SourceAdo, LoadFreimReadsTheStoredRow) {
+  TStore store = InitializedStore();
+  const TDateTime before = Now();
+  const int64_t id = store->NewFreim(0, 77);
+  TComPtr<IAIFreim> freim = store->LoadFreim(id);
+  ASSERT_TRUE(freim);
+  int64_t type = 0;
+  TDateTime created = 0;
+  WideString idText;
+  freim->GetType(&type);
+  freim->GetDateTimeCreate(&created);
+  freim->GetIdText(&idText);
+  EXPECT_EQ(idText, u"1024");
+  EXPECT_EQ(type, 77);
+  EXPECT_NEAR(created, before, 1.0 / 24 / 60);
+  EXPECT_TRUE(store->GetFreim(id));
+
+  EXPECT_FALSE(store->LoadFreim(5000));
+  EXPECT_FALSE(store->LoadFreim(int64_t{1} << 40));
+  EXPECT_TRUE(FLog.Lines.empty()) << FLog.All();
+}
+
+TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
+  TStore store = InitializedStore();
+  const struct {
+    const char* Name;
+    int64_t Id;
+    int64_t Type;
+  } cases[] = {
+      {"duplicate id", 1, 1},
+      {"id above 32 bits", int64_t{1} << 32, 1},
+      {"id below 32 bits", -(int64_t{1} << 31) - 1, 1},
+      {"type above 32 bits", 2000, int64_t{1} << 33},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog.Lines.clear();
+    EXPECT_EQ(store->NewFreim(c.Id, c.Type), 0);
+    ASSERT_EQ(FLog.Lines.size(), 1u);
+    EXPECT_EQ(FLog.Lines[0].Text.rfind("Произоша ошибка при добавлении новйо записи \"", 0), 0u);
+    EXPECT_NE(FLog.Lines[0].Text.find("<TAISourceAdo.NewFreim>"), AnsiString::npos);
+  }
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  EXPECT_EQ(store->NewFreim(0, 1), 1024);
+  EXPECT_TRUE(store->LoadFreim(1));
+}
+
+TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
+  TStore store = Store();
+  FLog.Lines.clear();
+  EXPECT_EQ(store->NewFreim(5, 1), 0);
+  EXPECT_FALSE(store->LoadFreim(5));
+  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Connection в БЗ не задано", "Таблица фреймов не задана"}));
+
+  TStore ready = InitializedStore();
+  ready->FreimsTable->Close();
+  EXPECT_EQ(ready->RegisterType("AIType"), 0);
+  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"AIType\"", "Таблица фреймов не открыта",
+                                                   "Тип фрейма \"AIType\" не зарегистрирован"}));
+  FLog.Lines.clear();
+  ready->ConnectsTable->Close();
+  ready->FreimsTable->Open();
+  EXPECT_EQ(ready->NewFreim(0, 1), 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица связей не открыта"});
+  FLog.Lines.clear();
+  ready->Reset();
+  EXPECT_EQ(ready->FreimsTable, nullptr);
+  EXPECT_EQ(ready->NewFreim(0, 1), 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица фреймов не задана"});
+  FLog.Lines.clear();
+  ready->Module->CloseDB();
+  EXPECT_EQ(ready->NewFreim(0, 1), 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+}
+
+TEST_F(SourceAdo, RegisterTypeStoresATypeFrame) {
+  TStore store = InitializedStore();
+  EXPECT_EQ(store->RegisterType("Слово"), 1024);
+  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"Слово\"",
+                                                   "Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
+  EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = 1024"), "1");
+}
+
+TEST_F(SourceAdo, FinalizeSourceKeepsTheTablesOpen) {
+  TStore store = InitializedStore();
+  EXPECT_TRUE(store->FinalizeSource());
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Финализировано"});
+  EXPECT_FALSE(store->Initialized);
+  EXPECT_TRUE(store->FreimsTable->Active());
+  EXPECT_TRUE(store->InitializeSource());
+}
+
+TEST_F(SourceAdo, BadFilesGiveMessagesAndNoAnswersButNoCrash) {
+  WriteTextFile(FFolder.File("text.mdb"), std::string(8192, 'x'));
+  ExecuteSql(FFolder.File("nofreims.mdb"), "CREATE TABLE Connects (Id long, Con long)");
+  CreateDataDatabase(FFolder.WideFile("cut.mdb"));
+  {
+    TStore filler = InitializedStore("cut.mdb");
+    for (int i = 0; i < 2000; ++i) filler->NewFreim(0, 1);
+  }
+  ExecuteSql(FFolder.File("cut.mdb"), "PRAGMA wal_checkpoint(TRUNCATE)");
+  std::filesystem::resize_file(FFolder.File("cut.mdb"), std::filesystem::file_size(FFolder.File("cut.mdb")) / 2);
+  const struct {
+    const char* Name;
+    std::string File;
+    AnsiString Expected;  // a message that must appear
+  } cases[] = {
+      {"missing file", "none.mdb", "Connection в БЗ не активно"},
+      {"not a database", "text.mdb", "Connection в БЗ не активно"},
+      {"no Freims", "nofreims.mdb", "Таблица фреймов не задана"},
+      {"truncated", "cut.mdb", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog.Lines.clear();
+    TStore store = Store(c.File);
+    store->Initialize();
+    EXPECT_EQ(store->NewFreim(3000, 1), 0);
+    EXPECT_FALSE(store->LoadFreim(3000));
+    if (!c.Expected.empty()) EXPECT_TRUE(FLog.Contains(c.Expected)) << FLog.All();
+    EXPECT_GT(FLog.CountOf(ltError), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));
+  EXPECT_EQ(std::filesystem::file_size(FFolder.File("text.mdb")), 8192u);
+}
+
+TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
+  TStore store = Store();
+  store->Module->DataBasePassword = u"wrong";
+  store->Initialize();
+  EXPECT_TRUE(FLog.Contains("Connection в БЗ не активно")) << FLog.All();
+  FLog.Lines.clear();
+  EXPECT_EQ(store->NewFreim(0, 1), 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+}
+
+TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {
+  TStore store = TAIFreim::CreateOwned<TAISourceAdo>(FFolder.WideFile("a.mdb"), FLog.AddHandler());
+  store->Initialize();
+  EXPECT_TRUE(FLog.Contains(WideToAnsi(u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" +
+                                       ExecutableFolder() + u"../Modules/\"")));
+  const WideString expected = ExecutableFolder() + u"../DataBase/tuvek.mdw";
+  EXPECT_EQ(TConnectionString(store->Module->Connection->ConnectionString()).Value(u"Jet OLEDB:System database"),
+            expected);
+}
+
+}  // namespace
