@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+
+#include <QProcess>
+#include <fstream>
+#include <iterator>
+
+#include "checkdb/CheckFixture.h"
+#include "unExceptions.h"
+#include "unKbWorkgroup.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+struct TRun {
+  int ExitCode;
+  std::string Out;  // standard output and error, UTF-8
+};
+
+TRun RunVxkb(const QStringList& AArguments, const QByteArray& AInput = {}) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QString::fromStdString(WideToUtf8(BuildFolder("bin")) + "vxkb"), AArguments);
+  process.write(AInput);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(60000)) return {-1, "did not finish"};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll().toStdString()};
+}
+
+std::string Bytes(const std::string& AFileName) {
+  std::ifstream in(AFileName, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class Vxkb : public CheckFiles {
+ protected:
+  void SetUp() override { std::filesystem::create_directory(SysFile("bin")); }
+  QString Path(const char* AName) const { return QString::fromStdString(SysFile(AName)); }
+  WideString Data() const { return File("bin/DB/VXAgentChat.mdb"); }
+  WideString Descr() const { return File("DataBase/descr_db.mdb"); }
+  WideString Workgroup() const { return File("DataBase/tuvek.mdw"); }
+};
+
+// The five checks the database module runs, in its order.
+TEST_F(Vxkb, AFreshSetPassesEveryCheck) {
+  const TRun run = RunVxkb({"create", Path("bin")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Out;
+  const TAddToLog log = Log.Proc();
+  EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), Descr(), log));
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), Descr(), DescMainStruct, log));
+  EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), Data(), log));
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), Data(), SourceAdoStruct, log));
+  EXPECT_TRUE(MSAccess_CheckDescr(ModulesFolder(), Descr(), SourceAdoStruct, log));
+  EXPECT_EQ(Log.All(), "");
+  EXPECT_NO_THROW(WorkgroupCheckLogin(Workgroup(), WorkgroupAccountName, DataBasePasswordDefault));
+
+  EXPECT_EQ(RunVxkb({"check", Path("bin/DB/VXAgentChat.mdb")}).ExitCode, 0);
+  EXPECT_EQ(RunVxkb({"check", "--descr", Path("DataBase/descr_db.mdb")}).ExitCode, 0);
+}
+
+TEST_F(Vxkb, NeverOverwrites) {
+  ASSERT_EQ(RunVxkb({"create", Path("bin")}).ExitCode, 0);
+  {
+    TSqlite database = OpenSqlite(SysFile("bin/DB/VXAgentChat.mdb"));
+    ASSERT_EQ(ExecSql(database.get(), "INSERT INTO Freims VALUES (7, 1, 45000.5, 0, 0, NULL)"), "");
+  }
+  std::filesystem::remove(SysFile("DataBase/tuvek.mdw"));
+  const std::string data = Bytes(SysFile("bin/DB/VXAgentChat.mdb"));
+  const std::string descr = Bytes(SysFile("DataBase/descr_db.mdb"));
+
+  const TRun again = RunVxkb({"create", Path("bin")});
+  EXPECT_EQ(again.ExitCode, 0) << again.Out;
+  EXPECT_THAT(again.Out, HasSubstr(Utf8("уже есть, оставлен как есть")));
+  EXPECT_EQ(Bytes(SysFile("bin/DB/VXAgentChat.mdb")), data);
+  EXPECT_EQ(Bytes(SysFile("DataBase/descr_db.mdb")), descr);
+  EXPECT_TRUE(std::filesystem::exists(SysFile("DataBase/tuvek.mdw"))) << "a missing file is made again";
+
+  std::ofstream(SysFile("notes.txt")) << "keep me";
+  for (const char* command : {"new-data", "new-descr", "new-workgroup"}) {
+    SCOPED_TRACE(command);
+    const TRun refused = RunVxkb({command, Path("notes.txt")});
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_THAT(refused.Out, HasSubstr(Utf8("уже существует")));
+    EXPECT_EQ(Bytes(SysFile("notes.txt")), "keep me");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path() / "DataBase"), {}), 2)
+      << "no temporary files left behind";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 3);
+}
+
+TEST_F(Vxkb, PasswordFromStandardInput) {
+  const TRun run = RunVxkb({"new-workgroup", "--password-stdin", Path("own.mdw")},
+                           QByteArray::fromStdString(Utf8("s3cret ключ\n")));
+  ASSERT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_NO_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", AnsiToWide("s3cret ключ")));
+  EXPECT_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", DataBasePasswordDefault), EDatabaseError);
+}
+
+TEST_F(Vxkb, ListsTheFramesOfAStore) {
+  ASSERT_EQ(RunVxkb({"new-data", Path("store.mdb")}).ExitCode, 0);
+  {
+    TSqlite database = OpenSqlite(SysFile("store.mdb"));
+    ASSERT_EQ(ExecSql(database.get(), "INSERT INTO Freims VALUES (1025, 1, 45000.5, 0, 0, NULL);"
+                                      "INSERT INTO Freims VALUES (1024, 1, 45000.25, 3, 2, NULL)"),
+              "");
+  }
+  const TRun run = RunVxkb({"list", Path("store.mdb")});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out,
+            "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n"
+            "1024\t1\t15.03.2023 06:00:00\t3\t2\n"
+            "1025\t1\t15.03.2023 12:00:00\t0\t0\n");
+}
+
+TEST_F(Vxkb, BadFilesGiveAClearMessage) {
+  ASSERT_EQ(RunVxkb({"new-descr", Path("descr.mdb")}).ExitCode, 0);
+  std::ofstream(SysFile("text.mdb")) << "not a database";
+  const struct {
+    QStringList Arguments;
+    const char* Message;
+  } cases[] = {
+      {{"list", Path("none.mdb")}, "не найден"},
+      {{"list", Path("text.mdb")}, "not a database"},
+      {{"list", Path("descr.mdb")}, "no such table: Freims"},
+      {{"check", Path("text.mdb")}, "not a database"},
+      {{"check", "--modules", Path("nowhere"), Path("descr.mdb")}, "ZEL_CheckDB_MSAccess.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+    const TRun run = RunVxkb(c.Arguments);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_THAT(run.Out, HasSubstr(Utf8(c.Message)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb")));
+  EXPECT_EQ(RunVxkb({"frobnicate", Path("x")}).ExitCode, 2);
+  EXPECT_EQ(RunVxkb({"list"}).ExitCode, 2);
+}
+
+}  // namespace
