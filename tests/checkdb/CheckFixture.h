@@ -12,9 +12,13 @@
 #include "unKbFiles.h"
 #include "unPaths.h"
 
+// A folder of the build tree: VX_BUILD_DIR, else two levels above the test
+// program (build/tests/bin).
 inline WideString BuildFolder(const char* ASubFolder) {
   const char* build = std::getenv("VX_BUILD_DIR");
-  return FromSysPath(std::string(build ? build : ".") + "/" + ASubFolder + "/");
+  const WideString root = build && *build ? IncludeTrailingPathDelimiter(FromSysPath(build))
+                                          : ExecutableFolder() + u"../../";
+  return root + AnsiToWide(ASubFolder) + u"/";
 }
 inline WideString ModulesFolder() { return BuildFolder("Modules"); }
 
