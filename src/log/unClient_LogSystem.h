@@ -1,0 +1,70 @@
+// The client of the module system's log service. It creates the service
+// objects a set of bits asks for, registers the module with each, and sends
+// formatted messages to the working one.
+//
+// A service object is found by its program identifier, used as the bus name
+// on the session bus (object path "/"), and is started through D-Bus
+// activation when nobody owns the name. Registering binds the object to the
+// process that answered, as an object reference would: when that process
+// ends, the object is gone for good and a service started later is not used.
+//
+// Messages never wait for the service: SendToLog queues the call on the bus
+// connection and returns; calls keep their order. At most QueueLimit calls
+// may wait for their answer at once, so a hung service cannot make the
+// program grow.
+//
+// Use from one thread. A QCoreApplication should exist, as for any use of
+// QtDBus.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "unGlobals.h"
+
+class TLogServiceObject;
+
+// Bits of the service set.
+inline constexpr uint8_t LogServiceInfoBit = 2;
+inline constexpr uint8_t LogServiceConfigBit = 4;
+inline constexpr uint8_t LogServiceWorkBit = 8;
+
+class TClient_LogSystem {
+ public:
+  // How long creating and registering one service object may take.
+  static constexpr int RegisterTimeoutMs = 2000;
+  // Calls that may wait for the working service's answer at once.
+  static constexpr int QueueLimit = 1024;
+  // How long SendToLog waits for room when QueueLimit calls are waiting; it
+  // waits only once until the service answers again.
+  static constexpr int QueueWaitMs = 3;
+  // A call not answered in this time counts as failed and leaves the queue.
+  static constexpr int ToLogTimeoutMs = 10000;
+  // How long releasing a service object waits for its last calls to arrive.
+  static constexpr int ReleaseWaitMs = 1000;
+
+  // Tries "ZEL_LogSystem.Service_Info", "ZEL_LogSystem.Service_Config" and
+  // "ZEL_LogSystem.Service_Work", in this order and each on its own, when its
+  // bit is in AServices, and calls RegisterClient(AID, AName) on it. One that
+  // is not installed, has no session bus, fails or does not answer within
+  // RegisterTimeoutMs stays empty; nothing is reported. AName is system code
+  // page text.
+  TClient_LogSystem(uint8_t AServices, int32_t AID, const AnsiString& AName);
+  // Releases ServiceWork, ServiceConfig and ServiceInfo, in this order.
+  ~TClient_LogSystem();
+  TClient_LogSystem(const TClient_LogSystem&) = delete;
+  TClient_LogSystem& operator=(const TClient_LogSystem&) = delete;
+
+  // Formats AStrMsg (system code page) with AParams and sends ToLog(type,
+  // group, text) to the working service without waiting for its answer.
+  // True when the call was sent. False, and nothing sent, when there is no
+  // working service, the pattern does not fit its arguments, the service is
+  // known to have left the bus (seen from an earlier failed call), or
+  // QueueLimit calls are still waiting for it after QueueWaitMs.
+  bool SendToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams);
+
+  // The service objects; empty when not asked for or not available.
+  std::unique_ptr<TLogServiceObject> ServiceInfo;
+  std::unique_ptr<TLogServiceObject> ServiceWork;
+  std::unique_ptr<TLogServiceObject> ServiceConfig;
+};

@@ -1,0 +1,255 @@
+// The log service output and its client against the real service program on
+// a private session bus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <chrono>
+#include <memory>
+
+#include "LogServiceHarness.h"
+#include "log/RecordingDocument.h"
+#include "unLogDocumentForm.h"
+#include "unLogDocumentsAll.h"
+#include "unLogSystem.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The bus must be this process's session bus before Qt first connects.
+class TLogBusEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bus = std::make_unique<TPrivateSessionBus>();
+    App = std::make_unique<QApplication>(Argc, Argv);
+  }
+  void TearDown() override {
+    App.reset();
+    Bus.reset();
+  }
+
+  static inline std::unique_ptr<TPrivateSessionBus> Bus;
+
+ private:
+  int Argc = 1;
+  char Name[16] = "test_logsystem";
+  char* Argv[2] = {Name, nullptr};
+  std::unique_ptr<QApplication> App;
+};
+
+[[maybe_unused]] testing::Environment* const Environment = testing::AddGlobalTestEnvironment(new TLogBusEnvironment);
+
+// A root of a recording output and the service output. The recorder takes
+// every message with the answer 0, so the root answers 1 exactly when the
+// service output took the message too.
+struct TServiceRoot {
+  TServiceRoot() {
+    auto recorder = MakeLog<TRecordingDocument>(0);
+    Recorder = recorder.get();
+    Root.AddDocument(std::move(recorder));
+    auto service = MakeLog<TLogSystem>(3, "VX_Chat");
+    Service = service.get();
+    Root.AddDocument(std::move(service));
+  }
+  int32_t Log(const WideString& APattern, const TVarRecs& AParams) {
+    return Root.WriteToLog(lgGeneral, ltInformation, APattern, AParams);
+  }
+
+  TLogDocuments Root;
+  TRecordingDocument* Recorder;
+  TLogSystem* Service;
+};
+
+// Sends one message to the service output; answers how long that took.
+std::chrono::microseconds TimeServiceMessage(TLogSystem& AService, int32_t& AAnswer, int AIndex) {
+  const auto start = TClock::now();
+  AAnswer = AService.WriteToLog(lgGeneral, ltInformation, u"message %d", {AIndex});
+  return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
+}
+
+std::string Line(const std::vector<std::string>& AFields) {
+  std::string line;
+  for (const std::string& field : AFields) line += (line.empty() ? "" : "\t") + field;
+  return line;
+}
+
+std::vector<std::string> MessageLines(const std::vector<std::string>& ALines) {
+  std::vector<std::string> messages;
+  for (const std::string& line : ALines) {
+    const auto fields = LogFields(line);
+    if (fields.size() == 5) messages.push_back(Line(fields));
+  }
+  return messages;
+}
+
+class LogSystemTest : public testing::Test {
+ protected:
+  TTempFolder Folder;
+  std::filesystem::path ServiceLog = Folder / "service.log";
+};
+
+TEST_F(LogSystemTest, MessagesArriveInOrderWithTypeAndGroupAsNumbers) {
+  TLogServiceProcess service(ServiceLog);
+  auto output = MakeLog<TLogSystem>(3, "VX_Chat");
+  ASSERT_NE(output->Client, nullptr);
+  EXPECT_EQ(output->WriteToLog(lgDataBase, ltWarning, AnsiToWide("Ошибка базы %s: код %d"), {"VX32", 5}), 1);
+  EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"line\nbreak\tand tab", {}), 1);
+  EXPECT_EQ(output->WriteToLog(lgNone, ltNone, u"###<NewNode ParentNodeID=%d>%s</NewNode>", {7, "Connected"}), 1);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(output->WriteToLog(lgUser, ltError, u"n%d", {i}), 1);
+
+  const auto lines = WaitForLogLines(ServiceLog, 504);
+  ASSERT_EQ(lines.size(), 504u);
+  EXPECT_EQ(Line(LogFields(lines[0])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Work");
+  const auto messages = MessageLines(lines);
+  ASSERT_EQ(messages.size(), 503u);
+  EXPECT_EQ(messages[0], "3\tVX_Chat\t2\t4\t" + AnsiToUtf8("Ошибка базы VX32: код 5")) << "UTF-8 in the service's file";
+  EXPECT_EQ(messages[1], "3\tVX_Chat\t3\t3\tline\\nbreak\\tand tab") << "one line per message";
+  EXPECT_EQ(messages[2], "3\tVX_Chat\t0\t0\t###<NewNode ParentNodeID=7>Connected</NewNode>");
+  for (int i = 0; i < 500; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(messages[3 + i], "3\tVX_Chat\t1\t9\tn" + std::to_string(i));
+  }
+}
+
+TEST_F(LogSystemTest, PatternThatDoesNotFitIsNotSentButFileAndWindowShowIt) {
+  TLogServiceProcess service(ServiceLog);
+  TLogDocumentsAll root(nullptr, TLogTypeSet{lFile, lWindow, lLogSystem}, AnsiToWide(Folder.Path().string() + "/"), 3,
+                        "VX_Chat");
+  ASSERT_EQ(root.Documents.size(), 3u);
+  auto* window = dynamic_cast<TLogForm*>(root.Documents[0].get());
+  auto* output = dynamic_cast<TLogSystem*>(root.Documents[2].get());
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(output, nullptr);
+
+  EXPECT_EQ(output->WriteToLog(lgGeneral, ltError, u"count %d of %s", {"not a number"}), -1);
+  EXPECT_TRUE(root.AddToLog(lgGeneral, ltError, "count %d of %s", {"not a number"}));
+  EXPECT_TRUE(root.AddToLog(lgGeneral, ltInformation, "after %d", {1}));
+
+  const auto messages = MessageLines(WaitForLogLines(ServiceLog, 2));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "3\tVX_Chat\t3\t3\tafter 1");
+  const std::string file = ReadBytes(Folder / "test_logsystem.log");
+  EXPECT_NE(file.find("count %d of %s"), std::string::npos) << file;
+  ASSERT_EQ(window->Window->Lines.size(), 2u);
+  EXPECT_NE(window->Window->Lines[0].second->text(0).indexOf(QStringLiteral("count %d of %s")), -1);
+}
+
+TEST_F(LogSystemTest, Set14RegistersInformationConfigurationAndWorkingServicesInOrder) {
+  // Started by the bus on the first call, as a user's session would.
+  TLogBusEnvironment::Bus->InstallActivation(ServiceLog);
+  {
+    TClient_LogSystem client(LogServiceInfoBit | LogServiceConfigBit | LogServiceWorkBit, 3, "VX_Chat");
+    EXPECT_NE(client.ServiceInfo, nullptr);
+    EXPECT_NE(client.ServiceConfig, nullptr);
+    EXPECT_NE(client.ServiceWork, nullptr);
+    EXPECT_TRUE(client.SendToLog(lgGeneral, ltInformation, "hello", {}));
+  }
+  const auto lines = WaitForLogLines(ServiceLog, 4);
+  KillBusNameOwner(ServiceNames[0]);
+  TLogBusEnvironment::Bus->RemoveActivation();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Line(LogFields(lines[0])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Info");
+  EXPECT_EQ(Line(LogFields(lines[1])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Config");
+  EXPECT_EQ(Line(LogFields(lines[2])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Work");
+  EXPECT_EQ(Line(LogFields(lines[3])), "3\tVX_Chat\t3\t3\thello");
+}
+
+TEST_F(LogSystemTest, WithoutServiceTheOutputAnswersMinusOneAndTheOthersAreUnaffected) {
+  TLogDocumentsAll root(nullptr, TLogTypeSet{lFile, lWindow, lLogSystem}, AnsiToWide(Folder.Path().string() + "/"), 3,
+                        "VX_Chat");
+  ASSERT_EQ(root.Documents.size(), 3u) << "the service output is there all the same";
+  auto* output = dynamic_cast<TLogSystem*>(root.Documents[2].get());
+  ASSERT_NE(output, nullptr);
+  ASSERT_NE(output->Client, nullptr);
+  EXPECT_EQ(output->Client->ServiceWork, nullptr);
+  EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"alone", {}), -1);
+  EXPECT_EQ(root.WriteToLog(lgGeneral, ltInformation, u"to file and window %d", {1}), 1);
+  EXPECT_NE(ReadBytes(Folder / "test_logsystem.log").find("to file and window 1"), std::string::npos);
+  EXPECT_EQ(dynamic_cast<TLogForm*>(root.Documents[0].get())->Window->Lines.size(), 1u);
+}
+
+TEST_F(LogSystemTest, ServiceKilledMidRunLeavesTheProgramResponsive) {
+  auto service = std::make_unique<TLogServiceProcess>(ServiceLog);
+  TServiceRoot root;
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(root.Log(u"before %d", {i}), 1);
+  ASSERT_EQ(WaitForLogLines(ServiceLog, 101).size(), 101u);
+  service->Kill();
+
+  auto slowest = 0us;
+  int32_t answer = 1;
+  for (int i = 0; i < 2000; ++i) slowest = std::max(slowest, TimeServiceMessage(*root.Service, answer, i));
+  EXPECT_EQ(answer, -1) << "the service is known to be gone";
+  EXPECT_LT(slowest, 1s) << "no message waits for a service that is gone";
+  EXPECT_EQ(root.Log(u"still logging", {}), 0) << "the other output still takes it";
+  EXPECT_EQ(root.Recorder->Messages.size(), 101u);
+
+  // A service started later is not the object the client registered with.
+  TLogServiceProcess restarted(Folder / "restarted.log");
+  EXPECT_EQ(root.Service->WriteToLog(lgGeneral, ltInformation, u"to the new one?", {}), -1);
+  EXPECT_TRUE(ReadLogLines(Folder / "restarted.log").empty());
+}
+
+TEST_F(LogSystemTest, StoppedServiceLeavesTheProgramResponsiveAndCatchesUpWhenResumed) {
+  TLogServiceProcess service(ServiceLog);
+  TServiceRoot root;
+  service.Stop();
+
+  auto slowest = 0us;
+  int sent = 0;
+  for (int i = 0; i < 3000; ++i) {
+    int32_t answer = 0;
+    slowest = std::max(slowest, TimeServiceMessage(*root.Service, answer, i));
+    if (answer == 1) ++sent;
+  }
+  EXPECT_LT(slowest, 1s) << "a hung service holds no caller";
+  EXPECT_EQ(sent, TClient_LogSystem::QueueLimit) << "what waits for the service is bounded";
+
+  service.Continue();
+  const auto messages = MessageLines(WaitForLogLines(ServiceLog, 1 + sent));
+  ASSERT_EQ(messages.size(), static_cast<size_t>(sent));
+  for (int i = 0; i < sent; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(messages[i], "3\tVX_Chat\t3\t3\tmessage " + std::to_string(i));
+  }
+  int32_t answer = -1;
+  const auto deadline = TClock::now() + 10s;
+  while (answer != 1 && TClock::now() < deadline) TimeServiceMessage(*root.Service, answer, 9999);
+  EXPECT_EQ(answer, 1) << "sending resumes once the service answers again";
+}
+
+TEST_F(LogSystemTest, RegisteringWithAHungServiceIsBounded) {
+  TLogServiceProcess service(ServiceLog);
+  service.Stop();
+  const auto start = TClock::now();
+  TLogSystem output(3, "VX_Chat");
+  const auto took = TClock::now() - start;
+  EXPECT_EQ(output.Client->ServiceWork, nullptr);
+  EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
+  EXPECT_LT(took, 5s) << "bounded by the registration time-out, not the bus default";
+}
+
+TEST_F(LogSystemTest, DisposingTheOutputReleasesTheClientAfterItsLastMessagesArrived) {
+  TLogServiceProcess service(ServiceLog);
+  auto output = MakeLog<TLogSystem>(3, "VX_Chat");
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"m%d", {i}), 1);
+  output.reset();
+  const auto messages = MessageLines(ReadLogLines(ServiceLog));
+  ASSERT_EQ(messages.size(), 500u);
+  EXPECT_EQ(messages.back(), "3\tVX_Chat\t3\t3\tm499");
+}
+
+TEST_F(LogSystemTest, NodesDoNotReachTheService) {
+  TLogServiceProcess service(ServiceLog);
+  TLogSystem output(3, "VX_Chat");
+  EXPECT_EQ(output.AddNode(ltInformation, u"Start", 0, 1), nullptr);
+  EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"after", {}), 1);
+  const auto messages = MessageLines(WaitForLogLines(ServiceLog, 2));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "3\tVX_Chat\t3\t3\tafter");
+}
+
+}  // namespace
