@@ -1,0 +1,130 @@
+#include "unLogFormTree.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include "unExceptions.h"
+#include "unFormat.h"
+
+namespace {
+template <size_t N>
+AnsiString NameAt(const std::array<const char*, N>& ANames, size_t AIndex) {
+  return AIndex < N ? ANames[AIndex] : "?";
+}
+
+QString TimeStamp() {
+  const QTime now = QTime::currentTime();
+  QString text(9, u'0');
+  auto put = [&text](int APos, int AValue, int ADigits) {
+    for (int i = ADigits - 1; i >= 0; --i, AValue /= 10) text[APos + i] = QChar(u'0' + AValue % 10);
+  };
+  put(0, now.minute(), 2);
+  text[2] = u':';
+  put(3, now.second(), 2);
+  text[5] = u':';
+  put(6, now.msec(), 3);
+  return text;
+}
+}  // namespace
+
+TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
+  // A strip along the bottom of the screen, 30 pixels above its lower edge.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  SetBounds(0, screen.height() - 200, screen.width(), 170);
+  setWindowTitle(AnsiToQString("Сообщения программы"));
+
+  LeftPanel = new TPanel(this);
+  LeftPanel->setFixedWidth(20);
+  LeftPanel->hide();
+
+  CommandEdit = new TMemo(this);
+  CommandEdit->setFixedHeight(17);
+  CommandEdit->OnKeyDown = [this](TObject* Sender, uint16_t& AKey, TShiftState AShift) {
+    CommandKeyDown(Sender, AKey, AShift);
+  };
+  CommandEdit->hide();
+
+  Tree = new TTreeView(this);
+  Tree->SetImages(&RunImages);
+  auto* clear = new QAction(AnsiToQString("Очистить"), Tree);
+  QObject::connect(clear, &QAction::triggered, Tree, [this] { GuardEvent([this] { NClearClick(Tree); }); });
+  Tree->addAction(clear);
+  Tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  auto* rows = new QHBoxLayout;
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  rows->addWidget(LeftPanel);
+  rows->addWidget(Tree, 1);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(rows, 1);
+  column->addWidget(CommandEdit);
+}
+
+void TFormLog::SetCommandHandler(const TVornMessage& AHandler) {
+  CommandHandler = AHandler;
+  CommandEdit->setVisible(static_cast<bool>(AHandler));
+}
+
+int32_t TFormLog::WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
+                             const TVarRecs& AParams) {
+  const AnsiString prefix = "[" + NameAt(LogTypeLetters, AType) + "] " + NameAt(LogGroupShortNames, AGroup) + ": ";
+  const AnsiString pattern = WideToAnsi(AStrMsg);
+  AnsiString text;
+  try {
+    text = prefix + Format(pattern, AParams);
+  } catch (const std::exception&) {
+    text = prefix + pattern;
+  }
+  AddLine(AType, 0, 0, AnsiToWide(text));
+  return 1;
+}
+
+int TFormLog::ImageIndexOf(TLogTypeMessage AType) {
+  switch (AType) {
+    case ltNone: return 2;
+    case ltError: return 4;
+    case ltWarning: return 3;
+    default: return -1;
+  }
+}
+
+QTreeWidgetItem* TFormLog::ParentItemOf(int32_t AParentID) const {
+  if (AParentID == 0) return nullptr;
+  for (const auto& [id, item] : Lines)
+    if (id == AParentID) return item;
+  return nullptr;
+}
+
+QTreeWidgetItem* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText) {
+  if (Lines.size() > LineLimit) NClearClick(this);
+  Lines.emplace_back(AID, nullptr);
+  const size_t entry = Lines.size() - 1;
+  QTreeWidgetItem* item = Tree->InsertFirst(ParentItemOf(AParentID), TimeStamp() + u' ' + ToQString(AText));
+  Tree->SetImageIndex(item, ImageIndexOf(AType));
+  Lines[entry].second = item;
+  return item;
+}
+
+void TFormLog::CommandKeyDown(TObject*, uint16_t& AKey, TShiftState AShift) {
+  if (AKey != VK_RETURN || (AShift & ssCtrl) || CommandEdit->Text().empty()) return;
+  const WideString command = CommandEdit->Text();
+  WriteToLog(lgNone, ltInformation, AnsiToWide("Команда \"%s\""), {command});
+  if (!CommandHandler) return;
+  try {
+    CommandHandler(command);
+  } catch (...) {
+    // The command line stays usable whatever the receiver does.
+  }
+}
+
+void TFormLog::NClearClick(TObject*) {
+  Lines.clear();
+  Tree->clear();
+}

@@ -1,0 +1,307 @@
+#include "unForms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "unExceptions.h"
+
+QString ToQString(std::u16string_view AText) {
+  return QString(reinterpret_cast<const QChar*>(AText.data()), static_cast<qsizetype>(AText.size()));
+}
+
+WideString FromQString(const QString& AText) {
+  return WideString(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
+}
+
+QString AnsiToQString(std::string_view AText) { return ToQString(AnsiToWide(AText)); }
+
+AnsiString QStringToAnsi(const QString& AText) { return WideToAnsi(FromQString(AText)); }
+
+uint16_t VirtualKeyOf(int AQtKey) {
+  if ((AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z) || (AQtKey >= Qt::Key_0 && AQtKey <= Qt::Key_9))
+    return static_cast<uint16_t>(AQtKey);
+  if (AQtKey >= Qt::Key_F1 && AQtKey <= Qt::Key_F12) return static_cast<uint16_t>(112 + (AQtKey - Qt::Key_F1));
+  switch (AQtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+  }
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers AModifiers) {
+  TShiftState result = 0;
+  if (AModifiers & Qt::ShiftModifier) result |= ssShift;
+  if (AModifiers & Qt::AltModifier) result |= ssAlt;
+  if (AModifiers & Qt::ControlModifier) result |= ssCtrl;
+  return result;
+}
+
+void ReportEventException() noexcept {
+  if (TApplication* app = TApplication::Instance()) {
+    app->HandleException();
+    return;
+  }
+  std::fprintf(stderr, "%s\n", AnsiToUtf8(CurrentExceptionMessage()).c_str());
+}
+
+// ---- TApplication ----
+
+namespace {
+TApplication* GApplication = nullptr;
+}
+
+TApplication::TApplication(int& AArgc, char** AArgv) : FApp(std::make_unique<QApplication>(AArgc, AArgv)) {
+  // The main form decides when the program ends, not the last visible window.
+  QApplication::setQuitOnLastWindowClosed(false);
+  GApplication = this;
+}
+
+TApplication::~TApplication() {
+  for (const QPointer<QMessageBox>& box : FErrorBoxes) delete box.data();
+  GApplication = nullptr;
+}
+
+TApplication* TApplication::Instance() { return GApplication; }
+
+int TApplication::Run() { return QApplication::exec(); }
+
+// Leaves the loop without closing the other windows, which keep their state
+// for whoever stores it afterwards.
+void TApplication::Terminate() { QCoreApplication::exit(0); }
+
+void TApplication::HandleException() noexcept {
+  try {
+    const AnsiString message = CurrentExceptionMessage();
+    const AnsiString className = CurrentExceptionClassName();
+    std::fprintf(stderr, "%s: %s\n", className.c_str(), AnsiToUtf8(message).c_str());
+    if (OnException) {
+      try {
+        OnException(message, className);
+      } catch (...) {
+        // The report must not fail because its receiver did.
+      }
+    }
+    auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), AnsiToQString(message));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    std::erase_if(FErrorBoxes, [](const QPointer<QMessageBox>& ABox) { return ABox.isNull(); });
+    FErrorBoxes.emplace_back(box);
+  } catch (...) {
+    std::fprintf(stderr, "An error could not be reported\n");
+  }
+}
+
+std::vector<QMessageBox*> TApplication::OpenErrorBoxes() const {
+  std::vector<QMessageBox*> result;
+  for (const QPointer<QMessageBox>& box : FErrorBoxes)
+    if (box) result.push_back(box.data());
+  return result;
+}
+
+// ---- TForm ----
+
+TForm::TForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window) {
+  QFont designFont = font();
+  designFont.setPixelSize(11);
+  setFont(designFont);
+}
+
+QMargins TForm::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                  frame.bottom() - client.bottom());
+}
+
+int TForm::Left() const { return frameGeometry().x(); }
+int TForm::Top() const { return frameGeometry().y(); }
+int TForm::Width() const { return FPendingOuterSize ? FPendingOuterSize->width() : frameGeometry().width(); }
+int TForm::Height() const { return FPendingOuterSize ? FPendingOuterSize->height() : frameGeometry().height(); }
+
+void TForm::SetLeft(int AValue) { move(AValue, Top()); }
+void TForm::SetTop(int AValue) { move(Left(), AValue); }
+void TForm::SetWidth(int AValue) { SetOuterSize(AValue, Height()); }
+void TForm::SetHeight(int AValue) { SetOuterSize(Width(), AValue); }
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  move(ALeft, ATop);
+  SetOuterSize(AWidth, AHeight);
+}
+
+void TForm::SetClientSize(int AWidth, int AHeight) {
+  FPendingOuterSize.reset();
+  resize(AWidth, AHeight);
+}
+
+void TForm::SetOuterSize(int AWidth, int AHeight) {
+  if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
+    const QMargins frame = FrameMargins();
+    FPendingOuterSize.reset();
+    resize(std::max(AWidth - frame.left() - frame.right(), 0), std::max(AHeight - frame.top() - frame.bottom(), 0));
+    return;
+  }
+  FPendingOuterSize = QSize(AWidth, AHeight);
+  resize(std::max(AWidth, 0), std::max(AHeight, 0));
+}
+
+void TForm::ApplyPendingOuterSize() {
+  if (!FPendingOuterSize || !isVisible() || WindowState() != 0) return;
+  const QSize outer = *FPendingOuterSize;
+  SetOuterSize(outer.width(), outer.height());
+}
+
+int TForm::WindowState() const {
+  const Qt::WindowStates state = windowState();
+  if (state & Qt::WindowMinimized) return 1;
+  if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) return 2;
+  return 0;
+}
+
+void TForm::SetWindowState(int AValue) {
+  switch (AValue) {
+    case 0: setWindowState(Qt::WindowNoState); break;
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: break;
+  }
+}
+
+WideString TForm::Caption() const { return FromQString(windowTitle()); }
+void TForm::SetCaption(const WideString& AValue) { setWindowTitle(ToQString(AValue)); }
+
+void TForm::Show() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TForm::Hide() { hide(); }
+
+void TForm::Close() { close(); }
+
+void TForm::resizeEvent(QResizeEvent* AEvent) {
+  QWidget::resizeEvent(AEvent);
+  if (OnResize) GuardEvent([&] { OnResize(this); });
+}
+
+void TForm::closeEvent(QCloseEvent* AEvent) {
+  AEvent->accept();
+  TApplication* app = TApplication::Instance();
+  if (app && app->MainForm() == this) app->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* AEvent) {
+  QWidget::showEvent(AEvent);
+  ApplyPendingOuterSize();
+}
+
+void TForm::moveEvent(QMoveEvent* AEvent) {
+  QWidget::moveEvent(AEvent);
+  ApplyPendingOuterSize();
+}
+
+void TForm::changeEvent(QEvent* AEvent) {
+  QWidget::changeEvent(AEvent);
+  // A window restored from maximised takes its normal bounds first.
+  if (AEvent->type() == QEvent::WindowStateChange && FPendingOuterSize)
+    QTimer::singleShot(0, this, [this] { ApplyPendingOuterSize(); });
+}
+
+// ---- Controls ----
+
+TButton::TButton(QWidget* AParent, const QString& ACaption) : QPushButton(ACaption, AParent) {
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (OnClick) GuardEvent([&] { OnClick(this); });
+  });
+}
+
+void TButton::Click() { click(); }
+
+namespace {
+// Hands a key press to AHandler; true when the handler consumed it.
+bool KeyConsumed(const TKeyEvent& AHandler, QObject* ASender, QKeyEvent* AEvent) {
+  uint16_t key = VirtualKeyOf(AEvent->key());
+  if (!AHandler || key == 0) return false;
+  GuardEvent([&] { AHandler(ASender, key, ShiftStateOf(AEvent->modifiers())); });
+  return key == 0;
+}
+}  // namespace
+
+TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) {}
+
+void TEdit::keyPressEvent(QKeyEvent* AEvent) {
+  if (KeyConsumed(OnKeyDown, this, AEvent)) {
+    AEvent->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(AEvent);
+}
+
+TMemo::TMemo(QWidget* AParent) : QPlainTextEdit(AParent) {}
+
+int TMemo::LineCount() const { return document()->isEmpty() ? 0 : document()->blockCount(); }
+
+void TMemo::keyPressEvent(QKeyEvent* AEvent) {
+  if (KeyConsumed(OnKeyDown, this, AEvent)) {
+    AEvent->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(AEvent);
+}
+
+TPanel::TPanel(QWidget* AParent) : QFrame(AParent) { setFrameStyle(QFrame::Panel | QFrame::Raised); }
+
+TProgressBar::TProgressBar(QWidget* AParent) : QProgressBar(AParent) {
+  setRange(0, 100);
+  setValue(0);
+  setTextVisible(false);
+}
+
+int TImageList::Add(const QIcon& AIcon) {
+  FIcons.push_back(AIcon);
+  return Count() - 1;
+}
+
+QIcon TImageList::Icon(int AIndex) const {
+  return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : QIcon();
+}
+
+TTreeView::TTreeView(QWidget* AParent) : QTreeWidget(AParent) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  // Every row has the same height, which spares the view a measure per line.
+  setUniformRowHeights(true);
+}
+
+void TTreeView::SetImages(const TImageList* AImages) {
+  FImages = AImages;
+  if (FImages) setIconSize(QSize(FImages->ImageWidth(), FImages->ImageHeight()));
+}
+
+QTreeWidgetItem* TTreeView::InsertFirst(QTreeWidgetItem* AParent, const QString& AText) {
+  auto* item = new QTreeWidgetItem(QStringList(AText));
+  if (AParent)
+    AParent->insertChild(0, item);
+  else
+    insertTopLevelItem(0, item);
+  return item;
+}
+
+void TTreeView::SetImageIndex(QTreeWidgetItem* AItem, int AIndex) {
+  AItem->setIcon(0, FImages && AIndex >= 0 ? FImages->Icon(AIndex) : QIcon());
+}

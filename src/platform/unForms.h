@@ -1,0 +1,222 @@
+// A thin form layer over Qt Widgets: the application object, top-level forms
+// with placement in outer (frame) coordinates, and the few controls the
+// windows use. Everything here runs on the user-interface thread.
+//
+// Ownership: controls belong to their parent widget; a form created with an
+// owner is still a top-level window and is deleted with its owner.
+#pragma once
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "unStrings.h"
+
+class QApplication;
+class QMessageBox;
+
+QString ToQString(std::u16string_view AText);
+WideString FromQString(const QString& AText);
+// Windows-1251 text to and from Qt.
+QString AnsiToQString(std::string_view AText);
+AnsiString QStringToAnsi(const QString& AText);
+
+using TObject = QObject;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Modifier keys held with a key press.
+enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = uint8_t;
+// A key handler may set AKey to 0 to consume the key.
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& AKey, TShiftState AShift)>;
+
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_ESCAPE = 27;
+// The virtual key code of a Qt key (letters and digits keep their codes,
+// both Enter keys are VK_RETURN); 0 for keys without one.
+uint16_t VirtualKeyOf(int AQtKey);
+TShiftState ShiftStateOf(Qt::KeyboardModifiers AModifiers);
+
+// Runs AHandler; an exception escaping it goes to the application's error
+// report instead of the event loop.
+void ReportEventException() noexcept;
+template <class F>
+void GuardEvent(F&& AHandler) noexcept {
+  try {
+    AHandler();
+  } catch (...) {
+    ReportEventException();
+  }
+}
+
+class TForm;
+
+// The application object: one per process. Closing the main form ends the
+// message loop; closing any other form only hides it.
+class TApplication {
+ public:
+  TApplication(int& AArgc, char** AArgv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // The current application object, or none.
+  static TApplication* Instance();
+
+  TForm* MainForm() const { return FMainForm; }
+  void SetMainForm(TForm* AForm) { FMainForm = AForm; }
+  // Runs the message loop until Terminate (or the main form closes).
+  int Run();
+  void Terminate();
+
+  // Inside a catch block: hands the error to OnException and shows it in a
+  // message box that does not block the caller.
+  void HandleException() noexcept;
+  // Receives the message and class name of every error that escaped an
+  // event handler, before the message box shows it.
+  std::function<void(const AnsiString& AMessage, const AnsiString& AClassName)> OnException;
+  // Error boxes still open (for the caller that wants to close them).
+  std::vector<QMessageBox*> OpenErrorBoxes() const;
+
+ private:
+  std::unique_ptr<QApplication> FApp;
+  QPointer<TForm> FMainForm;
+  std::vector<QPointer<QMessageBox>> FErrorBoxes;
+};
+
+// A top-level window. Left, Top, Width and Height are the outer (frame)
+// geometry; WindowState is 0 normal, 1 minimised, 2 maximised.
+class TForm : public QWidget {
+ public:
+  explicit TForm(QWidget* AOwner = nullptr);
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int AValue);
+  void SetTop(int AValue);
+  void SetWidth(int AValue);
+  void SetHeight(int AValue);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // Client area size, as a design gives it.
+  void SetClientSize(int AWidth, int AHeight);
+
+  int WindowState() const;
+  // Values other than 0, 1 and 2 are ignored.
+  void SetWindowState(int AValue);
+
+  WideString Caption() const;
+  void SetCaption(const WideString& AValue);
+
+  // Shows the window and brings it to the front.
+  void Show();
+  void Hide();
+  // The main form ends the message loop; any other form hides.
+  void Close();
+  bool Visible() const { return isVisible(); }
+
+  TNotifyEvent OnResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+  void moveEvent(QMoveEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+
+ private:
+  QMargins FrameMargins() const;
+  void SetOuterSize(int AWidth, int AHeight);
+  void ApplyPendingOuterSize();
+
+  // An outer size asked for before the frame was known; applied once the
+  // window has its frame, so that a stored size does not grow by the frame.
+  std::optional<QSize> FPendingOuterSize;
+};
+
+class TButton : public QPushButton {
+ public:
+  TButton(QWidget* AParent, const QString& ACaption);
+  // Runs OnClick as a user's click would.
+  void Click();
+  TNotifyEvent OnClick;
+};
+
+class TEdit : public QLineEdit {
+ public:
+  explicit TEdit(QWidget* AParent);
+  WideString Text() const { return FromQString(text()); }
+  void SetText(const WideString& AValue) { setText(ToQString(AValue)); }
+  TKeyEvent OnKeyDown;
+
+ protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+};
+
+class TMemo : public QPlainTextEdit {
+ public:
+  explicit TMemo(QWidget* AParent);
+  WideString Text() const { return FromQString(toPlainText()); }
+  void SetText(const WideString& AValue) { setPlainText(ToQString(AValue)); }
+  // Appends one line.
+  void AddLine(const WideString& ALine) { appendPlainText(ToQString(ALine)); }
+  int LineCount() const;
+  TKeyEvent OnKeyDown;
+
+ protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+};
+
+class TPanel : public QFrame {
+ public:
+  explicit TPanel(QWidget* AParent);
+};
+
+class TProgressBar : public QProgressBar {
+ public:
+  explicit TProgressBar(QWidget* AParent);
+};
+
+// Pictures of one size, by position.
+class TImageList {
+ public:
+  TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+  int Add(const QIcon& AIcon);
+  int Count() const { return static_cast<int>(FIcons.size()); }
+  // The picture at AIndex; an empty icon outside the list.
+  QIcon Icon(int AIndex) const;
+  int ImageWidth() const { return FWidth; }
+  int ImageHeight() const { return FHeight; }
+
+ private:
+  int FWidth, FHeight;
+  std::vector<QIcon> FIcons;
+};
+
+// A tree of text items with pictures from an image list (not owned).
+class TTreeView : public QTreeWidget {
+ public:
+  explicit TTreeView(QWidget* AParent);
+  void SetImages(const TImageList* AImages);
+  const TImageList* Images() const { return FImages; }
+  // A new item with AText as the first child of AParent, or as the first
+  // top-level item when AParent is none.
+  QTreeWidgetItem* InsertFirst(QTreeWidgetItem* AParent, const QString& AText);
+  // -1 removes the picture.
+  void SetImageIndex(QTreeWidgetItem* AItem, int AIndex);
+
+ private:
+  const TImageList* FImages = nullptr;
+};

@@ -1,0 +1,32 @@
+// The program's main window: four buttons, and the owner of the
+// configuration, the log root and the chat agent module.
+#pragma once
+
+#include "unVornFormMain.h"
+
+class TFormMain : public TVornFormMain {
+ public:
+  // Lays out the designed window, then runs FormCreate.
+  explicit TFormMain(QWidget* AOwner = nullptr);
+  // Runs FormDestroy.
+  ~TFormMain() override;
+
+  // Log settings and folders, configuration, log window, chat agent.
+  void FormCreate(TObject* Sender);
+  // Stops the agent, then CloseConfig.
+  void FormDestroy(TObject* Sender);
+  void ButtonRegistClick(TObject* Sender);
+  void ButtonUnRegistClick(TObject* Sender);
+  void ButtonShowClick(TObject* Sender);
+  // Shows the log window again.
+  void ButtonLogClick(TObject* Sender);
+
+  // The configuration node of the chat agent module: "AgentChat" under the
+  // root, created when missing; none without a configuration.
+  TVornXmlNode1* AgentChatConfig();
+
+  TButton* ButtonRegist;
+  TButton* ButtonUnRegist;
+  TButton* ButtonShow;
+  TButton* ButtonLog;
+};

@@ -1,0 +1,39 @@
+// Base of a program's main window: opens the configuration file and builds
+// the log root when the window is created, and shuts both down, storing the
+// placement and writing the file, when it goes.
+#pragma once
+
+#include "unLogDocumentsAll.h"
+#include "unVornForm.h"
+
+class TVornFormMain : public TVornForm {
+ public:
+  // LogID 123, LogName the executable's name without folder and extension.
+  explicit TVornFormMain(QWidget* AOwner = nullptr);
+  ~TVornFormMain() override;
+
+  // Disposes the log root (after storing the log window's placement and
+  // closing it), stores this window's placement, saves and releases the
+  // configuration. An error of the log root leaves at once; saving errors
+  // are swallowed.
+  virtual void CloseConfig();
+  // Reads the configuration file and applies the placement of "FormMain"
+  // (errors swallowed), then builds the log root from its "Logs" child.
+  virtual void OpenConfig();
+
+  // Full name of the configuration file, completed by OpenConfig.
+  WideString ConfigFileName;
+  // Folder for a ConfigFileName without one; empty for the executable's.
+  WideString ConfigFilePath;
+  WideString LogFilePath;
+  int32_t LogID = 123;
+  AnsiString LogName;
+  TLogTypeSet LogTypeSet;
+  // The log root, also reachable as LogRoot; both are set and cleared together.
+  TLogPtr<TLogDocumentsAll> LogDocuments;
+
+ private:
+  void ReadConfig();
+  // Logs an error that escaped an event handler.
+  void LogEventError(const AnsiString& AMessage, const AnsiString& AClassName);
+};

@@ -1,0 +1,158 @@
+// The multicast event and the chat window.
+#include <QTest>
+
+#include <stdexcept>
+
+#include "FormsTestApp.h"
+#include "Vorn_AI_Form_Chat.h"
+
+namespace {
+
+TEST(Event, HandlersRunInOrderAndAFailingOneDoesNotStopTheNext) {
+  TEvent event(u"NewText");
+  EXPECT_EQ(event.Name, u"NewText");
+  EXPECT_EQ(event.HandlerCount(), 0);
+  std::vector<std::string> calls;
+  QObject sender;
+  EXPECT_TRUE(event.Add([&](QObject* ASender, const WideString& AParams) {
+    EXPECT_EQ(ASender, &sender);
+    calls.push_back("first " + WideToUtf8(AParams));
+    throw std::runtime_error("first fails");
+  }));
+  auto second = [&](QObject*, const WideString&) { calls.push_back("second"); };
+  event.Add(second);
+  event.Add(second);
+  EXPECT_EQ(event.HandlerCount(), 3);
+  EXPECT_TRUE(event.Fire(&sender, u"hi"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"first hi", "second", "second"}));
+}
+
+TEST(Event, AHandlerAddedWhileFiringWaitsForTheNextFiring) {
+  TEvent event(u"NewText");
+  int late = 0;
+  event.Add([&](QObject*, const WideString&) {
+    // Enough additions to move the array while it is being walked.
+    for (int i = 0; i < 64; ++i) event.Add([&late](QObject*, const WideString&) { ++late; });
+  });
+  event.Fire(nullptr, u"");
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(event.HandlerCount(), 65);
+  event.Fire(nullptr, u"");
+  EXPECT_EQ(late, 64);
+}
+
+class ChatFormTest : public ::testing::Test {
+ protected:
+  ChatFormTest() {
+    Form->OnAddToLog = [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                              const TVarRecs& AParams) {
+      EXPECT_EQ(AGroup, lgGeneral);
+      EXPECT_EQ(AType, ltInformation);
+      EXPECT_EQ(AStrMsg, "Добавлено новое сообщение \"%s\"");
+      Logged.push_back(AParams.at(0).AsWideString());
+      return true;
+    };
+    Form->EventNewText->Add([this](QObject* ASender, const WideString& AParams) {
+      EXPECT_EQ(ASender, Form.get());
+      // The dialogue already shows the line when the handlers run.
+      EXPECT_GT(Form->MemoDialog->LineCount(), 0);
+      Fired.push_back(AParams);
+    });
+    Form->Show();
+    ProcessEvents();
+  }
+
+  TFormPtr<TFormChat> Form{new TFormChat};
+  std::vector<WideString> Fired;
+  std::vector<WideString> Logged;
+};
+
+TEST_F(ChatFormTest, EnterAndOkSendTheLineExactlyAsTyped) {
+  static const struct {
+    const char* Name;
+    const char16_t* Line;
+    bool ByEnter;
+    Qt::KeyboardModifiers Modifiers;
+  } cases[] = {{"enter", u"hello", true, Qt::NoModifier},
+               {"ok button", u"hello", false, Qt::NoModifier},
+               {"shift enter", u"again", true, Qt::ShiftModifier},
+               {"spaces", u"   ", true, Qt::NoModifier},
+               {"markup", u"a<b>&c", false, Qt::NoModifier},
+               {"keypad enter", u"pad", true, Qt::KeypadModifier}};
+  WideString dialogue;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fired.clear();
+    Logged.clear();
+    Form->EditIn->SetText(c.Line);
+    if (c.ByEnter)
+      QTest::keyClick(Form->EditIn, c.Modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, c.Modifiers);
+    else
+      QTest::mouseClick(Form->ButtonOk, Qt::LeftButton);
+    dialogue += (dialogue.empty() ? u"" : u"\n") + WideString(u"You: ") + c.Line;
+    EXPECT_EQ(Form->MemoDialog->Text(), dialogue);
+    EXPECT_EQ(Fired, std::vector<WideString>{u"<Text>" + WideString(c.Line) + u"</Text>"});
+    EXPECT_EQ(Logged, std::vector<WideString>{c.Line});
+    EXPECT_TRUE(Form->EditIn->Text().empty());
+  }
+}
+
+TEST_F(ChatFormTest, AnEmptyLineChangesNothing) {
+  QTest::keyClick(Form->EditIn, Qt::Key_Return);
+  Form->ButtonOk->Click();
+  EXPECT_TRUE(Form->MemoDialog->Text().empty());
+  EXPECT_TRUE(Fired.empty());
+  EXPECT_TRUE(Logged.empty());
+}
+
+TEST_F(ChatFormTest, AFailingHandlerDoesNotKeepTheLineFromBeingLoggedAndCleared) {
+  Form->EventNewText->Handlers.insert(Form->EventNewText->Handlers.begin(),
+                                      [](QObject*, const WideString&) { throw std::runtime_error("agent down"); });
+  Form->EditIn->SetText(u"x");
+  Form->ButtonOk->Click();
+  EXPECT_EQ(Fired.size(), 1u);
+  EXPECT_EQ(Logged.size(), 1u);
+  EXPECT_TRUE(Form->EditIn->Text().empty());
+}
+
+TEST_F(ChatFormTest, InfoDoesNothing) {
+  Form->EditIn->SetText(u"kept");
+  Form->ButtonInfo->Click();
+  EXPECT_EQ(Form->EditIn->Text(), u"kept");
+  EXPECT_TRUE(Form->MemoDialog->Text().empty());
+  EXPECT_TRUE(Fired.empty());
+}
+
+TEST_F(ChatFormTest, ResizingKeepsTheInputAndButtonsAgainstTheRightEdge) {
+  const int outer = Form->Width();
+  EXPECT_EQ(Form->ButtonInfo->x(), outer - 48);
+  EXPECT_EQ(Form->ButtonOk->x(), outer - 88);
+  EXPECT_EQ(Form->EditIn->width(), outer - 95);
+
+  Form->SetWidth(outer + 100);
+  ProcessEvents();
+  EXPECT_EQ(Form->Width(), outer + 100);
+  EXPECT_EQ(Form->ButtonInfo->x(), outer - 48 + 100);
+  EXPECT_EQ(Form->ButtonOk->x(), outer - 88 + 100);
+  EXPECT_EQ(Form->EditIn->width(), outer - 95 + 100);
+  EXPECT_EQ(Form->ButtonOk->y(), 0);
+  EXPECT_EQ(Form->MemoDialog->width(), Form->geometry().width());
+}
+
+TEST(ChatForm, DesignedWindow) {
+  TFormPtr<TFormChat> form(new TFormChat);
+  EXPECT_EQ(form->Caption(), u"Vorn.AI.Form.Chat 0.0.0.2");
+  EXPECT_EQ(form->geometry().size(), QSize(408, 206));
+  EXPECT_EQ(form->EventNewText->Name, u"NewText");
+  EXPECT_EQ(form->EventNewText->HandlerCount(), 0);
+  EXPECT_EQ(form->ButtonOk->text(), QStringLiteral("Ok"));
+  EXPECT_EQ(form->ButtonInfo->text(), QStringLiteral("Info"));
+  form->Show();
+  ProcessEvents();
+  EXPECT_EQ(form->ProgressBar->height(), 6);
+  EXPECT_EQ(form->Panel1->height(), 22);
+  EXPECT_EQ(form->MemoDialog->height(), 178);
+  EXPECT_EQ(form->EditIn->height(), 21);
+}
+
+}  // namespace

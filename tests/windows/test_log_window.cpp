@@ -1,0 +1,260 @@
+// The log window, its output document, and the log root that assembles the
+// outputs.
+#include <QRegularExpression>
+#include <QTest>
+
+#include "FormsTestApp.h"
+#include "log/TempFolder.h"
+#include "unLogDocumentForm.h"
+#include "unLogDocumentsAll.h"
+#include "unLogFile.h"
+#include "unLogProgram.h"
+#include "unPaths.h"
+#include "unProgram.h"
+
+namespace {
+
+// The text of an item without its "nn:ss:zzz " time stamp.
+QString TextOf(const QTreeWidgetItem* AItem) { return AItem->text(0).mid(10); }
+
+class FormLogTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TFormLog> Form = std::make_unique<TFormLog>();
+};
+
+TEST_F(FormLogTest, BuiltAsAStripAlongTheBottomOfTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  Form->Show();
+  ProcessEvents();
+  EXPECT_EQ(Form->Left(), 0);
+  EXPECT_EQ(Form->Top(), screen.height() - 200);
+  EXPECT_EQ(Form->Width(), screen.width());
+  EXPECT_EQ(Form->Height(), 170);
+  EXPECT_EQ(Form->Caption(), AnsiToWide("Сообщения программы"));
+  EXPECT_FALSE(Form->LeftPanel->isVisible());
+  EXPECT_FALSE(Form->CommandEdit->isVisible());
+  EXPECT_EQ(Form->Tree->geometry().height(), Form->geometry().height());
+  EXPECT_EQ(Form->RunImages.Count(), 5);
+}
+
+TEST_F(FormLogTest, NewestLineOnTopWithTimeStampTypeLetterAndGroup) {
+  Form->WriteToLog(lgGeneral, ltInformation, u"first %d", {1});
+  Form->WriteToLog(lgDataBase, ltError, AnsiToWide("Нет таблицы %s"), {"T"});
+  ASSERT_EQ(Form->Tree->topLevelItemCount(), 2);
+  const QTreeWidgetItem* top = Form->Tree->topLevelItem(0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\d ")).match(top->text(0)).hasMatch())
+      << top->text(0).toStdString();
+  EXPECT_EQ(TextOf(top), AnsiToQString("[E] DB: Нет таблицы T"));
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(1)), QStringLiteral("[I] Gen: first 1"));
+  EXPECT_EQ(Form->Lines.size(), 2u);
+  EXPECT_EQ(Form->Lines[0].first, 0);
+}
+
+TEST_F(FormLogTest, APatternThatDoesNotFitIsShownUnformatted) {
+  EXPECT_EQ(Form->WriteToLog(lgNone, ltWarning, u"value %d of %s", {"text"}), 1);
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("[W] Non: value %d of %s"));
+}
+
+TEST_F(FormLogTest, PictureByMessageType) {
+  static const struct {
+    TLogTypeMessage Type;
+    int Picture;
+  } cases[] = {{ltNone, 2}, {ltError, 4}, {ltWarning, 3}, {ltInformation, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    const QTreeWidgetItem* item = Form->AddLine(c.Type, 0, 0, u"x");
+    EXPECT_EQ(TFormLog::ImageIndexOf(c.Type), c.Picture);
+    if (c.Picture < 0)
+      EXPECT_TRUE(item->icon(0).isNull());
+    else
+      EXPECT_EQ(item->icon(0).cacheKey(), Form->RunImages.Icon(c.Picture).cacheKey());
+  }
+}
+
+TEST_F(FormLogTest, LinesFindTheirParentByNumber) {
+  Form->AddLine(ltInformation, 0, 0, u"from WriteToLog");
+  QTreeWidgetItem* parent = Form->AddLine(ltInformation, 5, 0, u"five");
+  Form->AddLine(ltInformation, 6, 5, u"six under five");
+  Form->AddLine(ltInformation, 7, 5, u"seven under five");
+  Form->AddLine(ltInformation, 8, 42, u"unknown parent");
+  Form->AddLine(ltInformation, 9, 0, u"parent zero is the top");
+  ASSERT_EQ(parent->childCount(), 2);
+  EXPECT_EQ(TextOf(parent->child(0)), QStringLiteral("seven under five"));
+  EXPECT_EQ(TextOf(parent->child(1)), QStringLiteral("six under five"));
+  ASSERT_EQ(Form->Tree->topLevelItemCount(), 4);
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("parent zero is the top"));
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(1)), QStringLiteral("unknown parent"));
+}
+
+TEST_F(FormLogTest, MoreThanTenThousandLinesEmptyTheTreeFirst) {
+  for (int i = 1; i <= 10001; ++i) Form->AddLine(ltInformation, i, 0, u"line");
+  EXPECT_EQ(Form->Lines.size(), 10001u);
+  EXPECT_EQ(Form->Tree->topLevelItemCount(), 10001);
+
+  // The parent of the next line is gone with the rest: it goes to the top.
+  Form->AddLine(ltInformation, 10002, 3, u"after the limit");
+  ASSERT_EQ(Form->Lines.size(), 1u);
+  ASSERT_EQ(Form->Tree->topLevelItemCount(), 1);
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("after the limit"));
+}
+
+TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
+  std::vector<WideString> commands;
+  Form->SetCommandHandler([&](const WideString& ACommand) -> int16_t {
+    commands.push_back(ACommand);
+    throw std::runtime_error("handler fails");
+  });
+  Form->Show();
+  ProcessEvents();
+  EXPECT_TRUE(Form->CommandEdit->isVisible());
+  EXPECT_TRUE(Form->GetCommandHandler());
+
+  QTest::keyClick(Form->CommandEdit, Qt::Key_Return);  // empty: nothing
+  Form->CommandEdit->SetText(u"status");
+  QTest::keyClick(Form->CommandEdit, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(commands.empty());
+  Form->CommandEdit->SetText(u"status");
+  QTest::keyClick(Form->CommandEdit, Qt::Key_Return);
+  EXPECT_EQ(commands, std::vector<WideString>{u"status"});
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), AnsiToQString("[I] Non: Команда \"status\""));
+
+  Form->SetCommandHandler({});
+  EXPECT_FALSE(Form->CommandEdit->isVisible());
+}
+
+TEST_F(FormLogTest, ClearEmptiesTreeAndLines) {
+  Form->AddLine(ltError, 1, 0, u"x");
+  Form->NClearClick(nullptr);
+  EXPECT_TRUE(Form->Lines.empty());
+  EXPECT_EQ(Form->Tree->topLevelItemCount(), 0);
+}
+
+TEST(LogFormOutput, NumbersNodesItselfAndShowsThemUnderTheirParents) {
+  auto output = MakeLog<TLogForm>(nullptr);
+  EXPECT_EQ(output->LogType(), lWindow);
+  EXPECT_EQ(output->Placement, nullptr);
+  TLogNode* first = output->AddNode(ltInformation, u"Start", 0, 77);
+  TLogNode* second = output->AddNode(ltWarning, u"Step", 1, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->ID, 1);
+  EXPECT_EQ(first->Text, u"Start");
+  EXPECT_EQ(second->ID, 2);
+  EXPECT_EQ(second->ParentID, 1);
+  EXPECT_EQ(output->FindNode(2), second);
+  QTreeWidgetItem* top = output->Window->Tree->topLevelItem(0);
+  ASSERT_EQ(top->childCount(), 1);
+  EXPECT_EQ(TextOf(top), QStringLiteral("Start"));
+  EXPECT_EQ(TextOf(top->child(0)), QStringLiteral("Step"));
+  EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"m", {}), 1);
+}
+
+TEST(LogFormOutput, ShowAfterCloseBringsBackEveryLine) {
+  auto output = MakeLog<TLogForm>(nullptr);
+  EXPECT_FALSE(output->Window->Visible());
+  output->WriteToLog(lgGeneral, ltInformation, u"kept", {});
+  output->Show();
+  EXPECT_TRUE(output->Window->Visible());
+  EXPECT_EQ(output->Close(), -1);
+  EXPECT_FALSE(output->Window->Visible());
+  output->Show();
+  EXPECT_TRUE(output->Window->Visible());
+  EXPECT_EQ(output->Window->Tree->topLevelItemCount(), 1);
+}
+
+TEST(LogFormOutput, PlacementGoesToTheNodeItWasGiven) {
+  TVornXmlDocument1 document{WideString(), TAddToLog()};
+  TVornXmlNode1* node = document.Root->GetChild(u"LogForm");
+  node->WriteInteger(u"Height", 300);
+  node->WriteString(u"Caption", u"Log");
+  auto output = MakeLog<TLogForm>(node);
+  EXPECT_FALSE(output->LoadConfig());  // nothing assigns Config
+  EXPECT_EQ(output->Window->Height(), 300);
+  EXPECT_EQ(output->Window->Caption(), u"Log");
+  output->Window->SetCaption(u"Changed");
+  output->SaveConfig();
+  WideString caption;
+  EXPECT_TRUE(node->ReadString(u"Caption", caption));
+  EXPECT_EQ(caption, u"Changed");
+}
+
+TEST(LogRoot, BuildsWindowThenFileInThatOrder) {
+  TTempFolder folder;
+  const WideString logFolder = FromSysPath((folder.Path() / "Logs/").string());
+  TVornXmlDocument1 document{WideString(), TAddToLog()};
+  auto root = MakeLog<TLogDocumentsAll>(document.Root.get(), TLogTypeSet{lWindow, lFile}, logFolder, 3, "VX_Chat");
+  ASSERT_EQ(root->Documents.size(), 2u);
+  EXPECT_EQ(root->Documents[0]->LogType(), lWindow);
+  EXPECT_EQ(root->Documents[1]->LogType(), lFile);
+  EXPECT_TRUE(document.Root->HasChild(u"LogForm"));
+  auto* file = static_cast<TLogFileText*>(root->Documents[1].get());
+  EXPECT_EQ(file->FileName, LogFileNameFor(ExecutablePath(), logFolder));
+
+  EXPECT_TRUE(root->AddToLog(lgGeneral, ltInformation, "hello %s", {"there"}));
+  auto* window = static_cast<TLogForm*>(root->Documents[0].get());
+  EXPECT_EQ(TextOf(window->Window->Tree->topLevelItem(0)), QStringLiteral("[I] Gen: hello there"));
+  EXPECT_NE(ReadBytes(ToSysPath(file->FileName)).find(" INFO    Gen: hello there\r\n"), std::string::npos);
+
+  root->Show();
+  EXPECT_TRUE(window->Window->Visible());
+  root->Close();  // the root's Close is its own
+  EXPECT_TRUE(window->Window->Visible());
+}
+
+TEST(LogRoot, EmptySetGivesARootWithoutOutputs) {
+  auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet(), WideString(), 3, "VX_Chat");
+  EXPECT_TRUE(root->Documents.empty());
+  EXPECT_FALSE(root->AddToLog(lgGeneral, ltInformation, "x", {}));
+  EXPECT_EQ(root->WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
+}
+
+TEST(LogRoot, WindowWithoutConfigurationKeepsItsBuiltInPlacement) {
+  auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet{lWindow}, WideString(), 3, "VX_Chat");
+  ASSERT_EQ(root->Documents.size(), 1u);
+  auto* window = static_cast<TLogForm*>(root->Documents[0].get());
+  EXPECT_EQ(window->Placement, nullptr);
+  EXPECT_EQ(window->Window->Height(), 170);
+}
+
+TEST(LogRoot, LogFileNameFollowsTheExecutableNotTheLogName) {
+  static const struct {
+    const char16_t* Executable;
+    const char16_t* Folder;
+    const char16_t* Expected;
+  } cases[] = {{u"/app/chat.exe", u"/app/Logs/", u"/app/Logs/chat.log"},
+               {u"/app/chat.exe", u"", u"/app/chat.log"},
+               {u"/app/chat", u"/Logs", u"/Logschat.log"},
+               {u"/app/my.chat.exe", u"/l/", u"/l/my.chat.log"},
+               {u"/app/VXAgentChat", u"/app/Logs/", u"/app/Logs/VXAgentChat.log"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Executable));
+    EXPECT_EQ(LogFileNameFor(c.Executable, c.Folder), c.Expected);
+  }
+}
+
+TEST(LogProgramOutput, TakesNothingWithoutAProgramObject) {
+  ASSERT_EQ(GetProgram(), nullptr);
+  auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet{lProgram}, WideString(), 3, "VX_Chat");
+  ASSERT_EQ(root->Documents.size(), 1u);
+  EXPECT_EQ(root->Documents[0]->LogType(), lProgram);
+  EXPECT_FALSE(root->AddToLog(lgGeneral, ltInformation, "x", {}));
+  EXPECT_EQ(root->WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
+  root->Show();
+}
+
+TEST(LogProgramOutput, HandsMessagesAndShowToTheProgramObjectsLog) {
+  auto program = std::make_unique<TProgram>(std::vector<AnsiString>{"/app/chat"});
+  auto log = MakeLog<TLogForm>(nullptr);
+  TLogForm* programLog = log.get();
+  program->Log = std::move(log);
+  TLogProgram output;
+  EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"via %s", {"program"}), 1);
+  EXPECT_TRUE(output.AddToLog(lgGeneral, ltInformation, "again", {}));
+  EXPECT_EQ(programLog->Window->Tree->topLevelItemCount(), 2);
+  output.Show();
+  EXPECT_TRUE(programLog->Window->Visible());
+  program->CloseLog();
+  program.reset();
+  EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
+}
+
+}  // namespace

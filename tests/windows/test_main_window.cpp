@@ -1,0 +1,162 @@
+// The main window's start and end, run as a real program: this test binary
+// copies itself into a fresh folder (so that "Configs" and "Logs" lie beside
+// the executable, as at a user's) and runs one child test there.
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "FormsTestApp.h"
+#include "log/TempFolder.h"
+#include "unLogDocumentForm.h"
+#include "unMain.h"
+#include "unPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool InChild() { return std::getenv("VX_MAIN_WINDOW_CHILD") != nullptr; }
+
+// The placement children as the configuration file holds them.
+std::string PlacementXml(const std::string& AIndent, int ALeft, int ATop, int AWidth, int AHeight,
+                         const std::string& ACaption) {
+  auto line = [&](const char* AName, const std::string& AValue) {
+    return AIndent + "<" + AName + ">" + AValue + "</" + AName + ">\r\n";
+  };
+  return line("Left", std::to_string(ALeft)) + line("Top", std::to_string(ATop)) +
+         line("Width", std::to_string(AWidth)) + line("Height", std::to_string(AHeight)) + line("WindowState", "0") +
+         line("Caption", ACaption);
+}
+
+// The file a first start writes: the main window at its designed place, the
+// log window along the bottom of the screen, an empty "AgentChat".
+std::string ExpectedFirstConfig(const std::string& AMainCaption) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // The designed client area plus the frame this platform draws.
+  TForm probe;
+  probe.SetClientSize(118, 255);
+  probe.Show();
+  ProcessEvents();
+  const int frameWidth = probe.frameGeometry().width() - 118;
+  const int frameHeight = probe.frameGeometry().height() - 255;
+  return "<? xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n"
+         "<Config>\r\n"
+         "  <FormMain>\r\n"
+         "    <Logs>\r\n"
+         "      <LogForm>\r\n" +
+         PlacementXml("        ", 0, screen.height() - 200, screen.width(), 170, "Сообщения программы") +
+         "      </LogForm>\r\n"
+         "    </Logs>\r\n" +
+         PlacementXml("    ", 191, 99, 118 + frameWidth, 255 + frameHeight, AMainCaption) +
+         "  </FormMain>\r\n"
+         "  <AgentChat></AgentChat>\r\n"
+         "</Config>\r\n\r\n";
+}
+
+class MainWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (InChild()) GTEST_SKIP() << "parent side only";
+  }
+
+  // Copies this test program into the folder under AName and runs the child
+  // test there; answers its exit code.
+  int RunChild(const std::string& AName) {
+    const fs::path copy = Folder.Path() / AName;
+    fs::copy_file(ToSysPath(ExecutablePath()), copy, fs::copy_options::overwrite_existing);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VX_MAIN_WINDOW_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QString::fromStdString(copy.string()), {QStringLiteral("--gtest_filter=MainWindowChild.*")});
+    if (!child.waitForFinished(60000)) {
+      child.kill();
+      child.waitForFinished();
+      return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+  }
+
+  TTempFolder Folder;
+};
+
+TEST_F(MainWindowRun, FirstStartWithoutConfigsWritesNoConfiguration) {
+  ASSERT_EQ(RunChild("VXAgentChat"), 0);
+  EXPECT_FALSE(fs::exists(Folder / "Configs"));
+  EXPECT_TRUE(fs::is_directory(Folder / "Logs"));
+}
+
+TEST_F(MainWindowRun, FirstStartWithEmptyConfigsWritesTheExpectedFileAndASecondRunKeepsIt) {
+  fs::create_directory(Folder / "Configs");
+  ASSERT_EQ(RunChild("VXAgentChat"), 0);
+  const std::string expected = ExpectedFirstConfig("Vorn.VX.AgentChat 0.0.0.1 - 06.12.2005");
+  EXPECT_EQ(ReadBytes(Folder / "Configs" / "VXAgentChat.config"), expected);
+
+  ASSERT_EQ(RunChild("VXAgentChat"), 0);
+  EXPECT_EQ(ReadBytes(Folder / "Configs" / "VXAgentChat.config"), expected);
+}
+
+TEST_F(MainWindowRun, StoredPlacementAndCaptionAreTakenAndKept) {
+  fs::create_directory(Folder / "Configs");
+  WriteBytes(Folder / "Configs" / "VXAgentChat.config",
+             "<Config><FormMain><Left>300</Left><Top>120</Top><Width>200</Width><Height>280</Height>"
+             "<Caption>Мой чат</Caption></FormMain></Config>");
+  ASSERT_EQ(RunChild("VXAgentChat"), 0);
+  const std::string written = ReadBytes(Folder / "Configs" / "VXAgentChat.config");
+  // Stored children keep their places; what was missing is added behind them.
+  EXPECT_NE(written.find("  <FormMain>\r\n    <Left>300</Left>\r\n    <Top>120</Top>\r\n    <Width>200</Width>\r\n"
+                         "    <Height>280</Height>\r\n    <Caption>Мой чат</Caption>\r\n    <Logs>\r\n"),
+            std::string::npos)
+      << written;
+}
+
+TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
+  fs::create_directory(Folder / "Configs");
+  ASSERT_EQ(RunChild("chat2"), 0);
+  EXPECT_TRUE(fs::exists(Folder / "Configs" / "chat2.config"));
+  EXPECT_FALSE(fs::exists(Folder / "Configs" / "VXAgentChat.config"));
+  EXPECT_TRUE(fs::exists(Folder / "Logs"));
+}
+
+// Runs in the copied program: starts the main window as the program entry
+// does, checks what a user would see, and ends by closing the main window.
+TEST(MainWindowChild, StartAndEnd) {
+  if (!InChild()) GTEST_SKIP() << "runs inside a copied program";
+  TApplication* app = TApplication::Instance();
+  {
+    TFormPtr<TFormMain> form(new TFormMain);
+    app->SetMainForm(form.get());
+    form->Show();
+    ProcessEvents();
+    EXPECT_EQ(form->LogID, 3);
+    EXPECT_EQ(form->LogName, "VX_Chat");
+    EXPECT_EQ(form->LogTypeSet.Byte(), 14);
+    EXPECT_EQ(form->ConfigFileName, ExecutableFolder() + u"Configs/" + ExtractFileName(ExecutablePath()) + u".config");
+    ASSERT_TRUE(form->LogDocuments);
+    EXPECT_EQ(form->LogRoot, form->LogDocuments.get());
+    EXPECT_EQ(form->ButtonLog->geometry(), QRect(0, 48, 75, 16));
+    auto* logWindow = static_cast<TLogForm*>(form->LogDocuments->Documents.at(0).get());
+    EXPECT_TRUE(logWindow->Window->Visible());
+
+    // "Log" brings the closed log window back.
+    logWindow->Window->Close();
+    EXPECT_FALSE(logWindow->Window->Visible());
+    form->ButtonLog->Click();
+    EXPECT_TRUE(logWindow->Window->Visible());
+
+    // Messages of the window reach the log window.
+    form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
+    EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), 1);
+
+    QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
+    app->Run();
+    app->SetMainForm(nullptr);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Window placement in a configuration node, and the logging of TVornForm.
+#include "FormsTestApp.h"
+#include "log/RecordingDocument.h"
+#include "unConfigForm.h"
+#include "unExceptions.h"
+#include "unVornForm.h"
+
+namespace {
+
+class PlacementTest : public ::testing::Test {
+ protected:
+  TVornXmlDocument1 Document{WideString(), TAddToLog()};
+  TVornXmlNode1* Node = Document.Root->GetChild(u"FormMain");
+
+  WideString Child(std::u16string_view AName) {
+    WideString value;
+    return Node->ReadString(AName, value) ? value : u"<missing>";
+  }
+  // A designed window: 40,30 and 200 x 150 outside, caption "Designed".
+  static std::unique_ptr<TForm> DesignedForm() {
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(40, 30, 200, 150);
+    form->SetCaption(u"Designed");
+    return form;
+  }
+};
+
+TEST_F(PlacementTest, NormalWindowRoundTripsThroughTheNodeWithoutGrowing) {
+  auto form = DesignedForm();
+  form->Show();
+  ProcessEvents();
+  form->SetBounds(120, 80, 320, 240);
+  ProcessEvents();
+  ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+  EXPECT_EQ(Child(u"Left"), u"120");
+  EXPECT_EQ(Child(u"Top"), u"80");
+  EXPECT_EQ(Child(u"Width"), u"320");
+  EXPECT_EQ(Child(u"Height"), u"240");
+  EXPECT_EQ(Child(u"WindowState"), u"0");
+  EXPECT_EQ(Child(u"Caption"), u"Designed");
+
+  // Applied before the window is shown, as at every start.
+  auto next = DesignedForm();
+  ASSERT_TRUE(LoadFormPlacement(Node, next.get()));
+  next->Show();
+  ProcessEvents();
+  EXPECT_EQ(next->Left(), 120);
+  EXPECT_EQ(next->Top(), 80);
+  EXPECT_EQ(next->Width(), 320);
+  EXPECT_EQ(next->Height(), 240);
+}
+
+TEST_F(PlacementTest, MaximisedWindowKeepsTheBoundsItHadWhenNormal) {
+  auto form = DesignedForm();
+  form->Show();
+  ProcessEvents();
+  ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+  form->SetWindowState(2);
+  form->SetCaption(u"Big");
+  ProcessEvents();
+  ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+  EXPECT_EQ(Child(u"WindowState"), u"2");
+  EXPECT_EQ(Child(u"Caption"), u"Big");
+  EXPECT_EQ(Child(u"Width"), u"200");
+  EXPECT_EQ(Child(u"Left"), u"40");
+
+  auto next = std::make_unique<TForm>();
+  next->SetBounds(0, 0, 100, 100);
+  ASSERT_TRUE(LoadFormPlacement(Node, next.get()));
+  next->Show();
+  ProcessEvents();
+  EXPECT_EQ(next->WindowState(), 2);
+  next->SetWindowState(0);
+  ProcessEvents();
+  ProcessEvents();
+  EXPECT_EQ(next->Left(), 40);
+  EXPECT_EQ(next->Top(), 30);
+  EXPECT_EQ(next->Width(), 200);
+  EXPECT_EQ(next->Height(), 150);
+}
+
+TEST_F(PlacementTest, MissingAndInvalidValuesLeaveTheDesign) {
+  auto untouched = DesignedForm();
+  ASSERT_TRUE(LoadFormPlacement(Node, untouched.get()));
+  EXPECT_EQ(untouched->Left(), 40);
+  EXPECT_EQ(untouched->Width(), 200);
+  EXPECT_EQ(untouched->Caption(), u"Designed");
+  EXPECT_EQ(Node->ChildCount(), 0);
+
+  Node->WriteString(u"Left", u"12a");
+  Node->WriteString(u"Top", u"$10");
+  Node->WriteString(u"Width", u"");
+  Node->WriteInteger(u"Height", 90);
+  Node->WriteInteger(u"WindowState", 7);
+  auto form = DesignedForm();
+  ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+  EXPECT_EQ(form->Left(), 40);
+  EXPECT_EQ(form->Top(), 16);
+  EXPECT_EQ(form->Width(), 200);
+  EXPECT_EQ(form->Height(), 90);
+  EXPECT_EQ(form->WindowState(), 0);
+}
+
+TEST_F(PlacementTest, StoredCaptionReplacesTheDesignedOneEvenWhenEmpty) {
+  static const struct {
+    std::u16string_view Stored;
+  } cases[] = {{u"Мой чат"}, {u""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Stored));
+    Node->WriteString(u"Caption", c.Stored);
+    auto form = DesignedForm();
+    ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    EXPECT_EQ(form->Caption(), c.Stored);
+  }
+}
+
+TEST_F(PlacementTest, ConfigFormNeedsBothNodeAndLivingWindow) {
+  auto form = DesignedForm();
+  EXPECT_FALSE(SaveFormPlacement(nullptr, form.get()));
+  EXPECT_FALSE(LoadFormPlacement(Node, nullptr));
+
+  TConfigForm placement(Node, form.get());
+  EXPECT_TRUE(placement.SavePlacement());
+  EXPECT_TRUE(placement.LoadPlacement());
+  form.reset();
+  EXPECT_FALSE(placement.SavePlacement());
+  EXPECT_FALSE(placement.LoadPlacement());
+}
+
+TEST_F(PlacementTest, VornFormUsesItsConfigNode) {
+  TFormPtr<TVornForm> form(new TVornForm);
+  EXPECT_FALSE(form->LoadPlacement());
+  EXPECT_FALSE(form->SavePlacement());
+  EXPECT_EQ(Node->ChildCount(), 0);
+
+  form->ConfigNode = Node;
+  form->SetCaption(u"Vorn");
+  EXPECT_TRUE(form->SavePlacement());
+  EXPECT_EQ(Child(u"Caption"), u"Vorn");
+  Node->WriteString(u"Caption", u"Again");
+  EXPECT_TRUE(form->LoadPlacement());
+  EXPECT_EQ(form->Caption(), u"Again");
+  EXPECT_TRUE(form->Initialize());
+  EXPECT_TRUE(form->Finalize());
+}
+
+class ThrowingDocument : public TRecordingDocument {
+ public:
+  bool AddToLog(TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) override {
+    throw EInOutError("disk full");
+  }
+  int32_t WriteToLog(TLogGroupMessage, TLogTypeMessage, const WideString&, const TVarRecs&) override {
+    throw EInOutError("disk full");
+  }
+};
+
+TEST(VornFormLog, WithoutReceiversAddToLogIsFalseAndWriteToLogOne) {
+  TFormPtr<TVornForm> form(new TVornForm);
+  EXPECT_FALSE(form->AddToLog(lgGeneral, ltInformation, "x", {}));
+  EXPECT_EQ(form->WriteToLog(lgGeneral, ltInformation, u"x", {}), 1);
+}
+
+TEST(VornFormLog, MessagesReachTheRootAndTheHandler) {
+  TFormPtr<TVornForm> form(new TVornForm);
+  auto root = MakeLog<TRecordingDocument>(0);
+  form->LogRoot = root.get();
+  std::vector<AnsiString> handled;
+  form->OnAddToLog = [&](TLogGroupMessage, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs&) {
+    handled.push_back(AStrMsg);
+    return true;
+  };
+  // The root's own AddToLog (a plain document) answers false; the handler's answer wins.
+  EXPECT_TRUE(form->AddToLog(lgGeneral, ltInformation, "a %d", {1}));
+  ASSERT_EQ(handled.size(), 1u);
+
+  // The wide path goes to the root only, with the root's answer.
+  EXPECT_EQ(form->WriteToLog(lgDataBase, ltError, u"b %d", {2}), 0);
+  ASSERT_EQ(root->Messages.size(), 1u);
+  EXPECT_EQ(root->Messages[0].Text, u"b 2");
+  EXPECT_EQ(handled.size(), 1u);
+}
+
+TEST(VornFormLog, ErrorsOfTheRootAreSwallowed) {
+  TFormPtr<TVornForm> form(new TVornForm);
+  auto root = MakeLog<ThrowingDocument>();
+  form->LogRoot = root.get();
+  EXPECT_FALSE(form->AddToLog(lgGeneral, ltInformation, "x", {}));
+  EXPECT_EQ(form->WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
+  form->OnAddToLog = [](TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) -> bool {
+    throw EInOutError("also full");
+  };
+  EXPECT_FALSE(form->AddToLog(lgGeneral, ltInformation, "x", {}));
+}
+
+}  // namespace
