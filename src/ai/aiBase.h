@@ -136,8 +136,10 @@ class TAIFreimNamed : public TAIFreim {
   WideString Title;
 };
 
-// The links of one frame, owned by the frame. This list keeps no entries:
-// its operations answer as an empty list; lists that keep links override them.
+// The links of one frame, owned by the frame: an interface handed out by
+// IAIFreim::GetConnects is valid while the frame keeps this object. This list
+// keeps no entries: its operations answer as an empty list; lists that keep
+// links override them.
 class TAI_Connects : public TOwnedInterfacedObject, public virtual IAI_Connects {
  public:
   TAI_Connects() = default;
