@@ -18,6 +18,11 @@ struct TCapturedMessage {
 class TCaptureDocument : public TLogDocument {
  public:
   TCaptureDocument() : TLogDocument(lDocuments, u"capture", nullptr) {}
+  // As the log root takes messages: through WriteToLog.
+  bool AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                const TVarRecs& AParams) override {
+    return WriteToLog(AGroup, AType, AnsiToWide(AStrMsg), AParams) >= 0;
+  }
   int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                      const TVarRecs& AParams) override {
     Messages.push_back({AGroup, AType, WideFormat(AStrMsg, AParams)});

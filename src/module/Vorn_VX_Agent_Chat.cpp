@@ -1,0 +1,36 @@
+#include "Vorn_VX_Agent_Chat.h"
+
+#include "unLogDocuments.h"
+
+const TVXInfo AgentChatInfo = {
+    u"AgentChat", u"Агент чат-бот", u"Агент для разговора в режиме чата", u"Разработчики модульной системы VX", u"",
+    u""};
+
+TVXAgentChat::TVXAgentChat(TVornXmlNode1*, TLogDocument* ALogRoot) : FLogRoot(ALogRoot) {}
+
+void TVXAgentChat::Start() {
+  if (AIAgentChat) return;
+  AIAgentChat = TAIFreim::CreateOwned<TAIAgentChat>(nullptr, 0);
+  if (TLogDocument* root = FLogRoot)
+    AIAgentChat->OnAddToLog = [root](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                                     const TVarRecs& AParams) { return root->AddToLog(AGroup, AType, AStrMsg, AParams); };
+  AIAgentChat->ChangeSource(Source ? TComPtr<IAISource>(static_cast<IAISource*>(Source)) : TComPtr<IAISource>());
+  AIAgentChat->Initialize();
+}
+
+void TVXAgentChat::ShowChat() {
+  if (!CheckAgent()) return;
+  AIAgentChat->Show();
+}
+
+void TVXAgentChat::Stop() {
+  if (!AIAgentChat) return;
+  AIAgentChat->Finalize();
+  AIAgentChat.reset();
+}
+
+bool TVXAgentChat::CheckAgent() {
+  if (AIAgentChat) return true;
+  AddToLog(lgGeneral, ltInformation, "AIAgentChat не задан", {});
+  return false;
+}

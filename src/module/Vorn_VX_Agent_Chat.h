@@ -1,0 +1,38 @@
+// The program's agent module: the object through which the module system
+// sees the chat bot, and the owner of the chat agent, which in turn owns the
+// chat window and the knowledge source.
+#pragma once
+
+#include "Vorn_AI_Agent_Chat.h"
+#include "Vorn_VX_Agent_Client.h"
+
+class TLogDocument;
+class TVornXmlNode1;
+
+class TVXAgentChat : public TVXAgentClient {
+ public:
+  // AConfig is not used. The chat agent, its knowledge source and its window
+  // report to ALogRoot (not owned; may be none); the module's own reports go
+  // through the program object.
+  TVXAgentChat(TVornXmlNode1* AConfig, TLogDocument* ALogRoot);
+
+  // Creates and initializes the chat agent when there is none.
+  void Start();
+  // Shows the chat window, creating one when there is none.
+  void ShowChat();
+  // Finalizes and destroys the chat agent; the registration stays.
+  void Stop();
+  // True when the chat agent exists; otherwise reports that it does not.
+  bool CheckAgent();
+
+  const char* ClassName() const noexcept override { return "TVXAgentChat"; }
+
+  TOwnedFreim<TAIAgentChat> AIAgentChat;
+  TAISource* Source = nullptr;  // not owned; nothing sets it, so the chat agent makes its own
+
+ private:
+  TLogDocument* FLogRoot;
+};
+
+// What the chat agent module says about itself.
+extern const TVXInfo AgentChatInfo;

@@ -1,0 +1,175 @@
+// The general agent and the chat agent: window, event subscription, own
+// frame store, and the handling of the lines the user sends.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "RecordedMessages.h"
+#include "Vorn_AI_Agent_Chat.h"
+#include "Vorn_AI_Source_Ado.h"
+#include "unPaths.h"
+#include "windows/FormsTestApp.h"
+
+namespace {
+
+const WideString FrameTypeCheck = u"Проверка и регистрация необходимых типов фреймов";
+
+class AgentChat : public ::testing::Test {
+ protected:
+  AgentChat() { Agent->OnAddToLog = Log.Handler(); }
+  TAISourceAdo* Store() const { return dynamic_cast<TAISourceAdo*>(static_cast<IAISource*>(Agent->Source.Get())); }
+  // Types ALine into the window and presses Enter, as the user would.
+  void Send(const WideString& ALine) {
+    TFormChat* form = Agent->Form.get();
+    form->EditIn->SetText(ALine);
+    QTest::keyClick(form->EditIn, Qt::Key_Return);
+  }
+
+  TRecordedMessages Log;
+  TOwnedFreim<TAIAgentChat> Agent = TAIFreim::CreateOwned<TAIAgentChat>(nullptr, 0);
+};
+
+}  // namespace
+
+TEST_F(AgentChat, ConstructionSetsTheNames) {
+  EXPECT_EQ(Agent->ShortName, u"Chat");
+  EXPECT_EQ(Agent->FullName, u"AgentChat");
+  EXPECT_EQ(Agent->Id, 0);
+  EXPECT_EQ(Agent->State, 0);
+  EXPECT_FALSE(Agent->Form);
+  EXPECT_FALSE(Agent->Source);
+}
+
+TEST_F(AgentChat, InitializeCreatesTheSubscribedWindowAndItsFrameStore) {
+  EXPECT_TRUE(Agent->Initialize());
+  ASSERT_TRUE(Agent->Form);
+  EXPECT_TRUE(Agent->OwnsForm);
+  EXPECT_EQ(Agent->Form->EventNewText->HandlerCount(), 1);
+  ASSERT_NE(Store(), nullptr);
+  EXPECT_EQ(Store()->DataBaseFile, ExecutableFolder() + u"DB/VXAgentChat.mdb");
+  EXPECT_EQ(Log.Texts.back(), FrameTypeCheck);
+}
+
+TEST_F(AgentChat, WithoutKnowledgeBaseFilesTheAgentStillStartsAndSaysWhy) {
+  ASSERT_FALSE(std::filesystem::exists(ToSysPath(ExecutableFolder() + u"DB/VXAgentChat.mdb")));
+  EXPECT_TRUE(Agent->Initialize());
+  EXPECT_TRUE(Agent->Form);
+  EXPECT_GT(Log.CountOf(ltError), 0u);
+  EXPECT_TRUE(Log.Contains(FrameTypeCheck));
+}
+
+TEST_F(AgentChat, SecondInitializeCreatesNothingNew) {
+  Agent->Initialize();
+  TFormChat* form = Agent->Form.get();
+  IAISource* source = Agent->Source.Get();
+  EXPECT_TRUE(Agent->Initialize());
+  EXPECT_EQ(Agent->Form.get(), form);
+  EXPECT_EQ(Agent->Source.Get(), source);
+  EXPECT_EQ(form->EventNewText->HandlerCount(), 1);
+}
+
+TEST_F(AgentChat, TheTextElementIsExtractedFromEachMessage) {
+  const struct {
+    const char16_t* Message;
+    const char16_t* Text;
+  } cases[] = {
+      {u"<Text>hello</Text>", u"hello"},
+      {u"<Text></Text>", u""},
+      {u"<Other>hello</Other>", u""},
+      {u"<Text>a &lt; b &gt; c</Text>", u"a < b > c"},
+      {u"<Text>Привет</Text>", u"Привет"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.Message));
+    Agent->LastText = u"stale";
+    Agent->DoNewText(nullptr, c.Message);
+    EXPECT_EQ(Agent->LastText, c.Text);
+    EXPECT_EQ(Log.Texts.back(), u"Произошло событие Form.EventNewText Params=\"" + WideString(c.Message) + u"\"");
+    EXPECT_EQ(Log.Types.back(), ltInformation);
+  }
+}
+
+TEST_F(AgentChat, ALineTypedIntoTheWindowReachesTheAgent) {
+  Agent->Initialize();
+  Agent->Show();
+  ProcessEvents();
+  Send(u"hello");
+  EXPECT_EQ(Agent->Form->MemoDialog->Text(), u"You: hello");
+  EXPECT_EQ(Agent->LastText, u"hello");
+  EXPECT_TRUE(Agent->Form->EditIn->Text().empty());
+  const int event = Log.IndexOf(u"Произошло событие Form.EventNewText Params=\"<Text>hello</Text>\"");
+  const int added = Log.IndexOf(u"Добавлено новое сообщение \"hello\"");
+  ASSERT_GE(event, 0);
+  EXPECT_GT(added, event);
+}
+
+TEST_F(AgentChat, ShowWithoutInitializeMakesAWindowThatReachesNoHandler) {
+  EXPECT_FALSE(Agent->Show());
+  ASSERT_TRUE(Agent->Form);
+  ProcessEvents();
+  EXPECT_TRUE(Agent->Form->Visible());
+  EXPECT_EQ(Agent->Form->EventNewText->HandlerCount(), 0);
+  EXPECT_FALSE(Agent->OwnsForm);
+  TFormChat* form = Agent->Form.get();
+  Agent->Finalize();
+  EXPECT_EQ(Agent->Form.get(), form) << "a window the agent did not subscribe to stays";
+}
+
+TEST_F(AgentChat, HideNeedsTheWindow) {
+  EXPECT_FALSE(Agent->Hide());
+  EXPECT_EQ(Log.Texts.back(), u"\"TAIAgentChat\" Форма не задана");
+  EXPECT_EQ(Log.Types.back(), ltError);
+  Agent->Show();
+  ProcessEvents();
+  EXPECT_TRUE(Agent->Hide());
+  EXPECT_FALSE(Agent->Form->Visible());
+}
+
+TEST_F(AgentChat, FinalizeReleasesWindowAndStoreAndInitializeStartsAgain) {
+  Agent->Initialize();
+  TComPtr<IAISource> firstSource = Agent->Source;
+  Agent->Finalize();
+  EXPECT_FALSE(Agent->Form);
+  EXPECT_FALSE(Agent->OwnsForm);
+  EXPECT_FALSE(Agent->Source);
+  EXPECT_FALSE(Agent->Initialized);
+  firstSource.Reset();
+
+  EXPECT_TRUE(Agent->Initialize());
+  ASSERT_TRUE(Agent->Form);
+  EXPECT_TRUE(Agent->Form->MemoDialog->Text().empty());
+  EXPECT_EQ(Agent->Form->EventNewText->HandlerCount(), 1);
+  EXPECT_TRUE(Agent->Source);
+}
+
+TEST_F(AgentChat, StateOperations) {
+  EXPECT_TRUE(Agent->SetState1());
+  EXPECT_EQ(Agent->State, 1);
+  EXPECT_TRUE(Agent->SetState2());
+  EXPECT_EQ(Agent->State, 2);
+  EXPECT_TRUE(Agent->ResetState());
+  EXPECT_EQ(Agent->State, 0);
+}
+
+TEST(Agent, GeneralAgentShowsNothing) {
+  TRecordedMessages log;
+  auto agent = TAIFreim::CreateOwned<TAIAgent>(nullptr, 5);
+  agent->OnAddToLog = log.Handler();
+  EXPECT_FALSE(agent->Show());
+  EXPECT_TRUE(log.Texts.empty());
+  EXPECT_FALSE(agent->Hide());
+  ASSERT_EQ(log.Texts.size(), 1u);
+  EXPECT_EQ(log.Texts[0], u"Функция не переопределена \"TAIAgent.Hide\"");
+  EXPECT_EQ(log.Types[0], ltError);
+}
+
+TEST(Agent, GeneralAgentCreatesAStoreForItsDataBaseFile) {
+  auto agent = TAIFreim::CreateOwned<TAIAgent>(nullptr, 0);
+  agent->DataBaseFile = "/nowhere/kb.mdb";
+  EXPECT_TRUE(agent->Initialize());
+  auto* store = dynamic_cast<TAISourceAdo*>(static_cast<IAISource*>(agent->Source.Get()));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->DataBaseFile, u"/nowhere/kb.mdb");
+  agent->Finalize();
+  EXPECT_FALSE(agent->Source);
+}

@@ -1,0 +1,107 @@
+// The chat agent module: start, show, stop of the chat agent, its reports
+// through the program object, and the chat agent's reports to the log root.
+#include <gtest/gtest.h>
+
+#include "ProgramLogCapture.h"
+#include "Vorn_VX_Agent_Chat.h"
+#include "windows/FormsTestApp.h"
+
+class AgentChatModule : public ::testing::Test {
+ protected:
+  TProgramLogCapture ProgramLog;
+  TLogPtr<TCaptureDocument> LogRoot = MakeLog<TCaptureDocument>();
+  TComPtr<TVXAgentChat> Module = CreateAutoObject<TVXAgentChat>(nullptr, nullptr, LogRoot.get());
+
+  void TearDown() override { Module->Stop(); }
+  std::vector<WideString> RootTexts() const {
+    std::vector<WideString> texts;
+    for (const auto& message : LogRoot->Messages) texts.push_back(message.Text);
+    return texts;
+  }
+};
+
+TEST_F(AgentChatModule, StartCreatesTheChatAgentOnce) {
+  EXPECT_EQ(Module->ClientType, 0);
+  Module->Start();
+  ASSERT_TRUE(Module->AIAgentChat);
+  TAIAgentChat* agent = Module->AIAgentChat.get();
+  EXPECT_EQ(agent->Form->EventNewText->HandlerCount(), 1);
+  Module->Start();
+  EXPECT_EQ(Module->AIAgentChat.get(), agent);
+  EXPECT_EQ(agent->Form->EventNewText->HandlerCount(), 1);
+}
+
+TEST_F(AgentChatModule, TheChatAgentReportsToTheLogRoot) {
+  Module->Start();
+  const auto texts = RootTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Проверка и регистрация необходимых типов фреймов"), texts.end());
+  Module->AIAgentChat->Form->EditIn->SetText(u"hello");
+  Module->AIAgentChat->Form->ButtonOk->Click();
+  EXPECT_EQ(RootTexts().back(), u"Добавлено новое сообщение \"hello\"");
+}
+
+TEST_F(AgentChatModule, ShowChatBringsTheClosedWindowBackWithItsDialogue) {
+  Module->Start();
+  Module->ShowChat();
+  ProcessEvents();
+  TFormChat* form = Module->AIAgentChat->Form.get();
+  ASSERT_TRUE(form->Visible());
+  form->EditIn->SetText(u"hello");
+  form->ButtonOk->Click();
+  form->Close();
+  ProcessEvents();
+  EXPECT_FALSE(form->Visible());
+
+  Module->ShowChat();
+  ProcessEvents();
+  EXPECT_EQ(Module->AIAgentChat->Form.get(), form);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->MemoDialog->Text(), u"You: hello");
+}
+
+TEST_F(AgentChatModule, AfterStopThereIsNoAgentToShow) {
+  Module->Start();
+  Module->Stop();
+  EXPECT_FALSE(Module->AIAgentChat);
+  Module->ShowChat();
+  EXPECT_EQ(ProgramLog.Texts().back(), u"AIAgentChat не задан");
+  EXPECT_EQ(ProgramLog.Log->Messages.back().Type, ltInformation);
+  EXPECT_FALSE(Module->CheckAgent());
+}
+
+TEST_F(AgentChatModule, StartAfterStopMakesANewAgentWithAnEmptyWindow) {
+  Module->Start();
+  Module->AIAgentChat->Form->EditIn->SetText(u"hello");
+  Module->AIAgentChat->Form->ButtonOk->Click();
+  Module->Stop();
+  Module->Start();
+  ASSERT_TRUE(Module->AIAgentChat);
+  EXPECT_TRUE(Module->AIAgentChat->Form->MemoDialog->Text().empty());
+}
+
+TEST_F(AgentChatModule, StopWithoutAgentDoesNothing) {
+  Module->Stop();
+  EXPECT_FALSE(Module->AIAgentChat);
+  EXPECT_TRUE(ProgramLog.Log->Messages.empty());
+}
+
+TEST_F(AgentChatModule, RegistrationIsIndependentOfTheAgent) {
+  Module->Start();
+  Module->Unregistrate();
+  EXPECT_EQ(ProgramLog.Texts(), (std::vector<WideString>{u"Unregistrate агента Id=0", u"Не зарегистрировано"}));
+  Module->RegistrateAnswer("Ok");
+  Module->Stop();
+  EXPECT_TRUE(Module->Registered);
+}
+
+TEST_F(AgentChatModule, VisibilityOperationsAreThoseOfTheAgentClient) {
+  EXPECT_FALSE(Module->Show());
+  EXPECT_EQ(ProgramLog.Texts().back(), u"Функция не переопределена \"TVXAgentChat.Show\"");
+}
+
+TEST(AgentChatInfo, DescribesTheModule) {
+  EXPECT_EQ(AgentChatInfo.Name, u"AgentChat");
+  EXPECT_EQ(AgentChatInfo.Title, u"Агент чат-бот");
+  EXPECT_EQ(AgentChatInfo.Description, u"Агент для разговора в режиме чата");
+  EXPECT_TRUE(AgentChatInfo.Reserved.empty());
+}
