@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "unXml.h"
+
 TFormChat::TFormChat(QWidget* AOwner) : TVornForm(AOwner) {
   setWindowTitle(QStringLiteral("Vorn.AI.Form.Chat 0.0.0.2"));
   SetClientSize(408, 206);
@@ -61,7 +63,8 @@ void TFormChat::ButtonOkClick(TObject*) {
   const WideString text = EditIn->Text();
   if (text.empty()) return;
   MemoDialog->AddLine(u"You: " + text);
-  if (EventNewText) EventNewText->Fire(this, u"<Text>" + text + u"</Text>");
+  // Markup in the line is encoded, so that handlers read back exactly what was typed.
+  if (EventNewText) EventNewText->Fire(this, u"<Text>" + EncodeXmlText(text) + u"</Text>");
   AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\"", {text});
   EditIn->SetText({});
 }

@@ -103,6 +103,18 @@ TEST_F(AgentChat, ALineTypedIntoTheWindowReachesTheAgent) {
   EXPECT_GT(added, event);
 }
 
+TEST_F(AgentChat, LinesWithMarkupReachTheAgentExactlyAsTyped) {
+  Agent->Initialize();
+  const char16_t* lines[] = {u"a<b", u"x > y", u"</Text>", u"<Text>inner</Text>", u"1 < 2 </Text> 3 > 0", u"<"};
+  for (const char16_t* line : lines) {
+    SCOPED_TRACE(WideToUtf8(line));
+    Send(line);
+    EXPECT_EQ(Agent->LastText, line);
+    EXPECT_TRUE(Log.Contains(u"Добавлено новое сообщение \"" + WideString(line) + u"\""));
+  }
+  EXPECT_TRUE(Log.Contains(u"Произошло событие Form.EventNewText Params=\"<Text>a&lt;b</Text>\""));
+}
+
 TEST_F(AgentChat, ShowWithoutInitializeMakesAWindowThatReachesNoHandler) {
   EXPECT_FALSE(Agent->Show());
   ASSERT_TRUE(Agent->Form);

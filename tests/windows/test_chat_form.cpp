@@ -91,7 +91,7 @@ TEST_F(ChatFormTest, EnterAndOkSendTheLineExactlyAsTyped) {
       QTest::mouseClick(Form->ButtonOk, Qt::LeftButton);
     dialogue += (dialogue.empty() ? u"" : u"\n") + WideString(u"You: ") + c.Line;
     EXPECT_EQ(Form->MemoDialog->Text(), dialogue);
-    EXPECT_EQ(Fired, std::vector<WideString>{u"<Text>" + WideString(c.Line) + u"</Text>"});
+    EXPECT_EQ(Fired, std::vector<WideString>{u"<Text>" + EncodeXmlText(c.Line) + u"</Text>"});
     EXPECT_EQ(Logged, std::vector<WideString>{c.Line});
     EXPECT_TRUE(Form->EditIn->Text().empty());
   }
