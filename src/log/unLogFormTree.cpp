@@ -4,8 +4,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QTime>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 #include "unExceptions.h"
 #include "unFormat.h"
@@ -16,18 +17,27 @@ AnsiString NameAt(const std::array<const char*, N>& ANames, size_t AIndex) {
   return AIndex < N ? ANames[AIndex] : "?";
 }
 
+// "nn:ss:zzz" of the local time. The minutes and seconds are worked out once
+// a second: asking for the local time zone on every line costs more than the
+// rest of the line.
 QString TimeStamp() {
-  const QTime now = QTime::currentTime();
-  QString text(9, u'0');
-  auto put = [&text](int APos, int AValue, int ADigits) {
-    for (int i = ADigits - 1; i >= 0; --i, AValue /= 10) text[APos + i] = QChar(u'0' + AValue % 10);
-  };
-  put(0, now.minute(), 2);
-  text[2] = u':';
-  put(3, now.second(), 2);
-  text[5] = u':';
-  put(6, now.msec(), 3);
-  return text;
+  static time_t cachedSecond = -1;
+  static int cachedMinute = 0, cachedSeconds = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec != cachedSecond) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    cachedSecond = now.tv_sec;
+    cachedMinute = local.tm_min;
+    cachedSeconds = local.tm_sec;
+  }
+  const int milliseconds = static_cast<int>(now.tv_nsec / 1000000);
+  const char16_t text[] = {char16_t(u'0' + cachedMinute / 10),  char16_t(u'0' + cachedMinute % 10),  u':',
+                           char16_t(u'0' + cachedSeconds / 10), char16_t(u'0' + cachedSeconds % 10), u':',
+                           char16_t(u'0' + milliseconds / 100), char16_t(u'0' + milliseconds / 10 % 10),
+                           char16_t(u'0' + milliseconds % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 9);
 }
 }  // namespace
 

@@ -200,6 +200,17 @@ TEST(LogRoot, BuildsWindowThenFileInThatOrder) {
   EXPECT_TRUE(window->Window->Visible());
 }
 
+TEST(LogRoot, TheProgramsSetGivesWindowFileAndServiceInThatOrder) {
+  TTempFolder folder;
+  const auto set = TLogTypeSet::FromByte(14);
+  ASSERT_EQ(set, (TLogTypeSet{lFile, lWindow, lLogSystem}));
+  auto root = MakeLog<TLogDocumentsAll>(nullptr, set, FromSysPath(folder.Path().string() + "/"), 3, "VX_Chat");
+  ASSERT_EQ(root->Documents.size(), 3u);
+  EXPECT_EQ(root->Documents[0]->LogType(), lWindow);
+  EXPECT_EQ(root->Documents[1]->LogType(), lFile);
+  EXPECT_EQ(root->Documents[2]->LogType(), lLogSystem);
+}
+
 TEST(LogRoot, EmptySetGivesARootWithoutOutputs) {
   auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet(), WideString(), 3, "VX_Chat");
   EXPECT_TRUE(root->Documents.empty());
