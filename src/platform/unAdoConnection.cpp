@@ -72,8 +72,9 @@ std::unique_ptr<TSQLiteDatabase> OpenDataFile(const WideString& AFileName, bool 
   auto database = std::make_unique<TSQLiteDatabase>(AFileName, AReadOnly);
   sqlite3_busy_timeout(database->Handle(), 5000);
   try {
-    database->Execute("PRAGMA schema_version");
+    database->Execute("PRAGMA schema_version");  // reads the header
   } catch (const EDatabaseError& e) {
+    if ((sqlite3_extended_errcode(database->Handle()) & 0xff) != SQLITE_NOTADB) throw;
     throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s", {AFileName, e.Message()}));
   }
   if (AReadOnly) return database;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "KbTestFiles.h"
@@ -9,6 +15,37 @@
 namespace {
 
 using TStore = TOwnedFreim<TAISourceAdo>;
+
+// Makes a file that this process cannot write: its permissions first, and
+// for a user whom permissions do not stop, the immutable attribute. Undone
+// when it goes; Made() is false when neither works here.
+class TReadOnlyFile {
+ public:
+  explicit TReadOnlyFile(std::string AFileName) : FFileName(std::move(AFileName)) {
+    chmod(FFileName.c_str(), 0444);
+    if (access(FFileName.c_str(), W_OK) != 0) return;
+    FImmutable = SetImmutable(true);
+  }
+  ~TReadOnlyFile() {
+    if (FImmutable) SetImmutable(false);
+    chmod(FFileName.c_str(), 0644);
+  }
+  bool Made() const { return access(FFileName.c_str(), W_OK) != 0; }
+
+ private:
+  bool SetImmutable(bool AOn) {
+    const int fd = open(FFileName.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = AOn ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+  std::string FFileName;
+  bool FImmutable = false;
+};
 
 class SourceAdo : public ::testing::Test {
  protected:
@@ -215,6 +252,24 @@ TEST_F(SourceAdo, BadFilesGiveMessagesAndNoAnswersButNoCrash) {
   }
   EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));
   EXPECT_EQ(std::filesystem::file_size(FFolder.File("text.mdb")), 8192u);
+}
+
+TEST_F(SourceAdo, AReadOnlyFileIsRefusedAndLeftAlone) {
+  {
+    TStore filler = InitializedStore();
+    filler->NewFreim(0, 9);
+  }
+  const auto size = std::filesystem::file_size(FFolder.File("a.mdb"));
+  TReadOnlyFile readOnly(FFolder.File("a.mdb"));
+  if (!readOnly.Made()) GTEST_SKIP() << "no way to make a read-only file here";
+  TStore store = Store();
+  store->Initialize();
+  EXPECT_NE(FLog.All().find("доступен только для чтения"), AnsiString::npos) << FLog.All();
+  FLog.Lines.clear();
+  EXPECT_EQ(store->NewFreim(0, 1), 0);
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(std::filesystem::file_size(FFolder.File("a.mdb")), size);
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "61");
 }
 
 TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
