@@ -1,8 +1,10 @@
 // The program entry: the application, the main window, the message loop.
+#include <memory>
 #include <vector>
 
 #include "unDateTime.h"
 #include "unMain.h"
+#include "unProgram.h"
 
 int main(int argc, char** argv) {
   const std::vector<AnsiString> arguments(argv, argv + argc);
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
   if (FindSwitch(arguments, "REGSERVER") || FindSwitch(arguments, "UNREGSERVER")) return 0;
   InitFormatSettingsFromLocale();
   TApplication application(argc, argv);
+  // Created before the main window, which gives it the log root as its log.
+  const std::unique_ptr<TProgram> program = std::make_unique<TProgram>();
   TFormPtr<TFormMain> mainForm(new TFormMain);
   application.SetMainForm(mainForm.get());
   mainForm->Show();

@@ -1,8 +1,22 @@
 #include "unMain.h"
 
 #include "unPaths.h"
+#include "unProgram.h"
 
 namespace {
+// Hands the program object's messages to the log root without owning it.
+class TLogRootLink : public TLogDocument {
+ public:
+  explicit TLogRootLink(TLogDocument& ARoot) : TLogDocument(lDocuments, u"", nullptr), FRoot(ARoot) {}
+  int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
+                     const TVarRecs& AParams) override {
+    return FRoot.WriteToLog(AGroup, AType, AStrMsg, AParams);
+  }
+
+ private:
+  TLogDocument& FRoot;
+};
+
 TButton* DesignButton(TFormMain* AForm, const char* ACaption, int ATop, void (TFormMain::*AHandler)(TObject*)) {
   auto* button = new TButton(AForm, QString::fromLatin1(ACaption));
   button->setGeometry(0, ATop, 75, 16);
@@ -34,19 +48,51 @@ void TFormMain::FormCreate(TObject*) {
   LogID = 3;
   LogName = "VX_Chat";
   OpenConfig();
+  LinkProgramLog();
   if (LogDocuments) LogDocuments->Show();
-  // The chat agent module takes this node once it is part of the program.
-  AgentChatConfig();
+  AgentChat = CreateAutoObject<TVXAgentChat>(nullptr, AgentChatConfig(), LogDocuments.get());
+  AgentChat->Start();
+  AgentChat->ShowChat();
 }
 
-void TFormMain::FormDestroy(TObject*) { CloseConfig(); }
+void TFormMain::FormDestroy(TObject*) {
+  if (AgentChat) {
+    AgentChat->Stop();
+    AgentChat.Reset();
+  }
+  UnlinkProgramLog();
+  CloseConfig();
+}
+
+// The root's own outputs leave the program object out, so nothing loops.
+void TFormMain::LinkProgramLog() {
+  TProgram* program = GetProgram();
+  if (!program || !LogDocuments || program->Log) return;
+  auto link = MakeLog<TLogRootLink>(*LogDocuments);
+  FProgramLogLink = link.get();
+  program->Log = std::move(link);
+}
+
+// Cut before the log root closes.
+void TFormMain::UnlinkProgramLog() {
+  TProgram* program = GetProgram();
+  if (program && FProgramLogLink && program->Log.get() == FProgramLogLink) program->CloseLog();
+  FProgramLogLink = nullptr;
+}
 
 TVornXmlNode1* TFormMain::AgentChatConfig() { return Config ? Config->Root->GetChild(u"AgentChat") : nullptr; }
 
-// The agent's buttons act once the chat agent module is part of the program.
-void TFormMain::ButtonRegistClick(TObject*) {}
-void TFormMain::ButtonUnRegistClick(TObject*) {}
-void TFormMain::ButtonShowClick(TObject*) {}
+void TFormMain::ButtonRegistClick(TObject*) {
+  if (AgentChat) AgentChat->Registrate();
+}
+
+void TFormMain::ButtonUnRegistClick(TObject*) {
+  if (AgentChat) AgentChat->Unregistrate();
+}
+
+void TFormMain::ButtonShowClick(TObject*) {
+  if (AgentChat) AgentChat->ShowChat();
+}
 
 void TFormMain::ButtonLogClick(TObject*) {
   if (LogDocuments) LogDocuments->Show();

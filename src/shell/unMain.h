@@ -2,6 +2,7 @@
 // configuration, the log root and the chat agent module.
 #pragma once
 
+#include "Vorn_VX_Agent_Chat.h"
 #include "unVornFormMain.h"
 
 class TFormMain : public TVornFormMain {
@@ -29,4 +30,13 @@ class TFormMain : public TVornFormMain {
   TButton* ButtonUnRegist;
   TButton* ButtonShow;
   TButton* ButtonLog;
+  // The chat agent module; created by FormCreate, stopped and released by FormDestroy.
+  TComPtr<TVXAgentChat> AgentChat;
+
+ private:
+  // Lets the program object's messages reach the log root while it exists.
+  void LinkProgramLog();
+  void UnlinkProgramLog();
+
+  TLogDocument* FProgramLogLink = nullptr;  // owned by the program object
 };

@@ -149,9 +149,10 @@ TEST(MainWindowChild, StartAndEnd) {
     form->ButtonLog->Click();
     EXPECT_TRUE(logWindow->Window->Visible());
 
-    // Messages of the window reach the log window.
+    // Messages of the window reach the log window (the chat agent has logged its start already).
+    const int before = logWindow->Window->Tree->topLevelItemCount();
     form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
-    EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), 1);
+    EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), before + 1);
 
     QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
     app->Run();
