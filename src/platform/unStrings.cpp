@@ -141,6 +141,10 @@ WideString Utf8ToWide(std::string_view AText) {
       if (i + k >= AText.size() || (static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
     }
+    // Overlong forms (such as C0 AF for "/"), surrogates and values beyond
+    // U+10FFFF are no characters: they must not turn into ones.
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) { result.push_back(0xFFFD); ++i; continue; }
     i += extra + 1;
     if (cp >= 0x10000) {

@@ -61,6 +61,25 @@ TEST(CodePage, Utf8Edges) {
   EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");
 }
 
+TEST(CodePage, MalformedUtf8NeverBecomesACharacter) {
+  const struct {
+    const char* Bytes;
+    std::u16string_view Wide;
+  } cases[] = {
+      {"a\xC0\xAF" "b", u"a\xFFFD\xFFFD" "b"},           // an overlong "/"
+      {"\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},          // another overlong "/"
+      {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},          // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
+      {"\xC3", u"\xFFFD"},                              // cut short
+      {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},            // the last character there is
+      {"\xC2\xA0", u"\x00A0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    EXPECT_EQ(Utf8ToWide(c.Bytes), c.Wide);
+  }
+}
+
 TEST(CodePage, UpperCaseKnowsCyrillic) {
   EXPECT_EQ(AnsiUpperCase("abc абвя ёђ ґ"), "ABC АБВЯ ЁЂ Ґ");
   EXPECT_TRUE(SameTextAnsi("/NoSplash", "/NOSPLASH"));
