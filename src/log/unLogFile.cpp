@@ -107,10 +107,14 @@ int OpenForAppend(const std::string& ALogFile, const std::string& AOldFile) {
   constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
   int file = ::open(ALogFile.c_str(), Flags, 0666);
   if (file < 0) return -1;
-  struct stat st {};
-  if (::fstat(file, &st) == 0 && st.st_size > LogFileSizeLimit) {
+  struct stat opened {};
+  if (::fstat(file, &opened) == 0 && opened.st_size > LogFileSizeLimit) {
     ::close(file);
-    MoveAside(ALogFile, AOldFile);
+    // Another writer of the same log may have moved it aside meanwhile; its
+    // fresh log must not be moved over the older content.
+    struct stat now {};
+    if (::stat(ALogFile.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev)
+      MoveAside(ALogFile, AOldFile);
     file = ::open(ALogFile.c_str(), Flags, 0666);
   }
   return file;
