@@ -1,0 +1,62 @@
+// A fresh run layout in a temporary folder, laid out as an installation:
+// bin/ with the program and an empty Configs/, the knowledge-base files made
+// by vxkb (bin/DB/, DataBase/), and the build's Modules/ with the check library.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "log/TempFolder.h"
+#include "unPaths.h"
+
+namespace fs = std::filesystem;
+
+// The build tree: VX_BUILD_DIR, or two folders above this program (tests/bin, bench).
+inline fs::path BuildDir() {
+  if (const char* dir = std::getenv("VX_BUILD_DIR"); dir && *dir) return dir;
+  return fs::path(ToSysPath(ExecutableFolder())).parent_path().parent_path();
+}
+
+class TRunLayout {
+ public:
+  // AProgram becomes bin/VXAgentChat.
+  explicit TRunLayout(const fs::path& AProgram) {
+    fs::create_directories(Bin() / "Configs");
+    fs::copy_file(AProgram, Program());
+    fs::create_directory_symlink(BuildDir() / "Modules", FFolder / "Modules");
+    const int created = QProcess::execute(QString::fromStdString((BuildDir() / "bin" / "vxkb").string()),
+                                          {QStringLiteral("create"), QString::fromStdString(Bin().string())});
+    if (created != 0) throw std::runtime_error("vxkb create failed");
+  }
+
+  fs::path Bin() const { return FFolder / "bin"; }
+  fs::path Program() const { return Bin() / "VXAgentChat"; }
+  fs::path LogFile() const { return Bin() / "Logs" / "VXAgentChat.log"; }
+  fs::path ConfigFile() const { return Bin() / "Configs" / "VXAgentChat.config"; }
+
+  // Runs the program with AArguments, AEnvironment added; its exit code, -1
+  // when it crashed or did not end within a minute.
+  int Run(const QStringList& AArguments, const QStringList& AEnvironment = {}) const {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& setting : AEnvironment)
+      environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QString::fromStdString(Program().string()), AArguments);
+    if (!child.waitForFinished(60000)) {
+      child.kill();
+      child.waitForFinished();
+      return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+  }
+
+ private:
+  TTempFolder FFolder;
+};
