@@ -26,12 +26,23 @@ void AppendDigits(AnsiString& AOut, int AValue, int ACount) {
   AOut.append(digits, static_cast<size_t>(ACount));
 }
 
+// The local time of ASecond; the time-zone rules are consulted once a second
+// per thread, since offsets change only on whole seconds.
+const tm& LocalTimeOf(time_t ASecond) {
+  thread_local time_t cachedSecond = -1;
+  thread_local tm cached{};
+  if (ASecond != cachedSecond) {
+    localtime_r(&ASecond, &cached);
+    cachedSecond = ASecond;
+  }
+  return cached;
+}
+
 // "yyyy.mm.dd hh:nn:ss:zzz" of the local time now.
 void AppendTimeStamp(AnsiString& AOut) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  const tm& local = LocalTimeOf(now.tv_sec);
   AppendDigits(AOut, local.tm_year + 1900, 4);
   AOut += '.';
   AppendDigits(AOut, local.tm_mon + 1, 2);
@@ -58,8 +69,9 @@ AnsiString LogLine(TLogTypeMessage AType, const AnsiString& AText) {
   return line;
 }
 
-WideString InExecutableFolder(const WideString& AFileName) {
-  return ExtractFilePath(AFileName).empty() ? ExecutableFolder() + AFileName : AFileName;
+// The system path of AFileName; a name without a folder lies in the executable's folder.
+std::string SysPathInExecutableFolder(const WideString& AFileName) {
+  return AFileName.find(PathDelim) == WideString::npos ? ToSysPath(ExecutableFolder() + AFileName) : ToSysPath(AFileName);
 }
 
 bool WriteAll(int AFile, const char* AData, size_t ASize) {
@@ -101,9 +113,11 @@ bool MoveAside(const std::string& ALogFile, const std::string& AOldFile) {
   return CopyChecked(ALogFile, AOldFile) && ::unlink(ALogFile.c_str()) == 0;
 }
 
-// An open descriptor for appending, after moving a large log aside; -1 when
-// the file cannot be opened (an existing file is never emptied).
-int OpenForAppend(const std::string& ALogFile, const std::string& AOldFile) {
+// An open descriptor for appending, after moving a large log aside to the
+// file AOldFile() names; -1 when the file cannot be opened (an existing file
+// is never emptied).
+template <class TOldFile>
+int OpenForAppend(const std::string& ALogFile, const TOldFile& AOldFile) {
   constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
   int file = ::open(ALogFile.c_str(), Flags, 0666);
   if (file < 0) return -1;
@@ -114,14 +128,14 @@ int OpenForAppend(const std::string& ALogFile, const std::string& AOldFile) {
     // fresh log must not be moved over the older content.
     struct stat now {};
     if (::stat(ALogFile.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev)
-      MoveAside(ALogFile, AOldFile);
+      MoveAside(ALogFile, AOldFile());
     file = ::open(ALogFile.c_str(), Flags, 0666);
   }
   return file;
 }
 
-bool AppendLine(const std::string& ALogFile, const std::string& AOldFile, TLogTypeMessage AType,
-                const AnsiString& AText) {
+template <class TOldFile>
+bool AppendLine(const std::string& ALogFile, const TOldFile& AOldFile, TLogTypeMessage AType, const AnsiString& AText) {
   const int file = OpenForAppend(ALogFile, AOldFile);
   if (file < 0) return false;
   const AnsiString line = LogLine(AType, AText);
@@ -134,12 +148,14 @@ bool AppendLine(const std::string& ALogFile, const std::string& AOldFile, TLogTy
 bool WriteLogFile(TLogTypeMessage AType, const AnsiString& AText, const WideString& AFileName,
                   const WideString& AOldFileName, const WideString& ADir) {
   try {
-    WideString fileName = AFileName.empty() ? ChangeFileExt(ExtractFileName(ExecutablePath()), u".log") : AFileName;
-    WideString oldFileName = AOldFileName.empty() ? fileName + u".old" : AOldFileName;
-    fileName = InExecutableFolder(fileName);
-    oldFileName = InExecutableFolder(oldFileName);
+    const WideString defaultName = AFileName.empty() ? ChangeFileExt(ExtractFileName(ExecutablePath()), u".log") : u"";
+    const WideString& fileName = AFileName.empty() ? defaultName : AFileName;
+    // Worked out only when a move needs it: most lines do not.
+    const auto oldFile = [&] {
+      return SysPathInExecutableFolder(AOldFileName.empty() ? fileName + u".old" : AOldFileName);
+    };
     if (!ADir.empty() && ::chdir(ToSysPath(ADir).c_str()) != 0) return false;
-    return AppendLine(ToSysPath(fileName), ToSysPath(oldFileName), AType, AText);
+    return AppendLine(SysPathInExecutableFolder(fileName), oldFile, AType, AText);
   } catch (...) {
     // Logging never stops its caller; the answer tells the line was not written.
     return false;
