@@ -15,6 +15,12 @@ T At(const void* ARecord, size_t AOffset) {
   return value;
 }
 
+// Packed members are read by value: a reference to one may be misaligned.
+template <class T>
+T Value(T AValue) {
+  return AValue;
+}
+
 TEST(Descriptors, TextsCarryTheirHeader) {
   const char* text = "Идентификатор"_dbt;
   EXPECT_EQ(At<int32_t>(text - 8, 0), -1) << "reference count";
@@ -28,7 +34,7 @@ TEST(Descriptors, TextsCarryTheirHeader) {
 TEST(Descriptors, RecordsReadAtTheirOffsets) {
   const TTableRec& freims = DBTable(SourceAdoStruct, 4);
   EXPECT_EQ(At<uint16_t>(&SourceAdoStruct, 0), 6);
-  EXPECT_EQ(At<const void*>(&SourceAdoStruct, 2), SourceAdoStruct.TableList);
+  EXPECT_EQ(At<const void*>(&SourceAdoStruct, 2), Value(SourceAdoStruct.TableList));
   EXPECT_EQ(At<uint16_t>(&SourceAdoStruct, 10), 0);
   EXPECT_EQ(At<const void*>(&SourceAdoStruct, 12), nullptr);
 
@@ -65,30 +71,30 @@ struct TTableCase {
 TEST(Descriptors, SourceAdoStructTables) {
   const TTableCase cases[] = {{"ZEL_DESC_TABLE", 1, 3, 2}, {"ZEL_DESC_FIELD", 1, 12, 2}, {"ZEL_REP_ITEM", 1, 8, 2},
                               {"ZEL_REP_FOLDER", 1, 3, 2}, {"Freims", 2, 6, 1},          {"Connects", 2, 2, 2}};
-  ASSERT_EQ(SourceAdoStruct.TableCount, std::size(cases));
+  ASSERT_EQ(Value(SourceAdoStruct.TableCount), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
     const TTableRec& table = DBTable(SourceAdoStruct, i);
     EXPECT_EQ(DBText(table.Name), cases[i].Name);
-    EXPECT_EQ(table.TableClass, cases[i].Class);
-    EXPECT_EQ(table.FieldCount, cases[i].Fields);
-    EXPECT_EQ(table.IndexCount, cases[i].Indexes);
-    EXPECT_EQ(table.ExtraCount, 0);
-    EXPECT_EQ(table.Caption, nullptr);
-    for (size_t f = 0; f < table.FieldCount; ++f) EXPECT_EQ(DBField(table, f).ReservedText, nullptr);
+    EXPECT_EQ(Value(table.TableClass), cases[i].Class);
+    EXPECT_EQ(Value(table.FieldCount), cases[i].Fields);
+    EXPECT_EQ(Value(table.IndexCount), cases[i].Indexes);
+    EXPECT_EQ(Value(table.ExtraCount), 0);
+    EXPECT_EQ(Value(table.Caption), nullptr);
+    for (size_t f = 0; f < table.FieldCount; ++f) EXPECT_EQ(Value(DBField(table, f).ReservedText), nullptr);
   }
 }
 
 TEST(Descriptors, DescMainStructSharesTheDescriptionTables) {
-  ASSERT_EQ(DescMainStruct.TableCount, 3);
+  ASSERT_EQ(Value(DescMainStruct.TableCount), 3);
   EXPECT_EQ(DBText(DBTable(DescMainStruct, 0).Name), "ZEL_DESC_FIELD");
   EXPECT_EQ(DBText(DBTable(DescMainStruct, 1).Name), "ZEL_DESC_TABLE");
   EXPECT_EQ(DBText(DBTable(DescMainStruct, 2).Name), "ZEL_TABLE_JOIN");
   EXPECT_EQ(&DBTable(DescMainStruct, 0), &DBTable(SourceAdoStruct, 1));
   EXPECT_EQ(&DBTable(DescMainStruct, 1), &DBTable(SourceAdoStruct, 0));
   const TTableRec& join = DBTable(DescMainStruct, 2);
-  EXPECT_EQ(join.FieldCount, 6);
-  EXPECT_EQ(DBField(join, 3).Size, 255);
+  EXPECT_EQ(Value(join.FieldCount), 6);
+  EXPECT_EQ(Value(DBField(join, 3).Size), 255);
 }
 
 TEST(Descriptors, FieldsOfTheDescriptionTable) {
@@ -113,14 +119,14 @@ TEST(Descriptors, FieldsOfTheDescriptionTable) {
       {"FLD_TYPE", dbtVarChar, 60, 0, "Тип поля"},
       {"FLD_VISIBLE", dbtBit, 1, 0, "Показывать это поле"},
   };
-  ASSERT_EQ(table.FieldCount, std::size(cases));
+  ASSERT_EQ(Value(table.FieldCount), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
     const TFieldRec& field = DBField(table, i);
     EXPECT_EQ(DBText(field.Name), cases[i].Name);
-    EXPECT_EQ(field.DataType, cases[i].Type);
-    EXPECT_EQ(field.Size, cases[i].Size);
-    EXPECT_EQ(field.Required, cases[i].Required);
+    EXPECT_EQ(Value(field.DataType), cases[i].Type);
+    EXPECT_EQ(Value(field.Size), cases[i].Size);
+    EXPECT_EQ(Value(field.Required), cases[i].Required);
     EXPECT_EQ(DBText(field.Caption), cases[i].Caption);
   }
 }
@@ -131,7 +137,7 @@ TEST(Descriptors, IndexFieldListsKeepTheirText) {
   EXPECT_EQ(DBIndexFields(DBIndex(descField, 1)), (std::vector<AnsiString>{"ID_TABLE", "FLD_NAME"}));
   const TTableRec& repItem = *DBFindTable(SourceAdoStruct, "ZEL_REP_ITEM");
   EXPECT_EQ(DBText(DBIndex(repItem, 1).Fields), "FOLDER_ID,ITEM_TYPE,ITEM_NAME");
-  EXPECT_EQ(DBIndex(repItem, 1).Kind, dbiOrdinary);
+  EXPECT_EQ(Value(DBIndex(repItem, 1).Kind), dbiOrdinary);
   const TTableRec& connects = *DBFindTable(SourceAdoStruct, "Connects");
   EXPECT_EQ(DBText(DBPrimaryKey(connects)->Name), "IndexConnectsId");
   // Frame identifiers are 64-bit in memory but 32-bit columns here.
