@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 
 program=${VX_BUILD_DIR:-build}/bin/VXAgentChat
 [ -x "$program" ] || { echo "Build first: bash scripts/setup.sh" >&2; exit 1; }
+# The knowledge-base files of the run layout, where missing.
+vxkb=$(dirname "$program")/vxkb
+[ -x "$vxkb" ] && { "$vxkb" create "$(dirname "$program")" >/dev/null || true; }
 
-packages=(xvfb x11-utils imagemagick libx11-6 fonts-dejavu-core python3)
+packages=(xvfb x11-utils imagemagick libx11-6 libxtst6 fonts-dejavu-core python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -66,7 +69,15 @@ picture() {
   import -window "$1" "docs/$2"
 }
 mkdir -p docs
-picture "$(window_id "$chat_title")" chat-window.png
+# A line of dialogue: the user clicks into the input line at the bottom of
+# the chat window and sends hello with Enter.
+chat_id=$(window_id "$chat_title")
+if [ -n "$chat_id" ]; then
+  python3 scripts/x11-window.py raise "$chat_id"
+  python3 scripts/x11-window.py type "$chat_id" 10 -11 hello
+  sleep 0.5
+fi
+picture "$chat_id" chat-window.png
 picture "$(window_id "$log_title")" log-window.png
 picture "$main_id" main-window.png
 import -window root docs/screen.png
