@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -159,8 +160,10 @@ void TForm::SetOuterSize(int AWidth, int AHeight) {
   resize(std::max(AWidth, 0), std::max(AHeight, 0));
 }
 
+// A window manager adds its frame some time after the window is shown (and a
+// screen without one never does); until then the size asked for is kept.
 void TForm::ApplyPendingOuterSize() {
-  if (!FPendingOuterSize || !isVisible() || WindowState() != 0) return;
+  if (!FPendingOuterSize || !isVisible() || WindowState() != 0 || FrameMargins().isNull()) return;
   const QSize outer = *FPendingOuterSize;
   SetOuterSize(outer.width(), outer.height());
 }
@@ -196,6 +199,9 @@ void TForm::Close() { close(); }
 
 void TForm::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
+  // Resized by someone else (the user, a layout) before the frame came: that size holds.
+  if (FPendingOuterSize && isVisible() && WindowState() == 0 && AEvent->size() != *FPendingOuterSize)
+    FPendingOuterSize.reset();
   if (OnResize) GuardEvent([&] { OnResize(this); });
 }
 
