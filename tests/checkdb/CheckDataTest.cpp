@@ -107,7 +107,7 @@ TEST_F(CheckBadFiles, MissingFile) {
 }
 
 TEST_F(CheckBadFiles, NotADatabase) {
-  std::ofstream(SysFile("text.mdb")) << "Standard Jet DB? No, just text.\n";
+  std::ofstream(SysFile("text.mdb")) << "just some text, no database\n";
   const std::string before = Bytes(SysFile("text.mdb"));
   EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("text.mdb"), SourceAdoStruct, Log.Proc()));
   ASSERT_EQ(Log.Messages.size(), 1u);
