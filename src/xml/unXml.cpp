@@ -4,6 +4,7 @@
 #include "unXml.h"
 
 #include "unExceptions.h"
+#include "unXmlSlabs.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ TVornXmlCollection::~TVornXmlCollection() { Clear(); }
 
 void TVornXmlCollection::Add(std::unique_ptr<TVornXmlNode1> ANode) {
   ANode->Document = Owner ? Owner->Document : nullptr;
+  // Most elements that have children have a few: skip the smallest steps.
+  if (Items.capacity() == 0) Items.reserve(4);
   Items.push_back(std::move(ANode));
 }
 
@@ -184,6 +187,10 @@ void* TVornXmlCollection::GetInterface(const TGUID& AIID) noexcept {
 TVornXmlNode1::TVornXmlNode1(TVornXmlDocument1* ADocument) : Children(this), Document(ADocument) {}
 
 TVornXmlNode1::~TVornXmlNode1() = default;
+
+void* TVornXmlNode1::operator new(size_t ASize) { return XmlSlabs::Allocate(ASize); }
+
+void TVornXmlNode1::operator delete(void* APointer, size_t ASize) noexcept { XmlSlabs::Free(APointer, ASize); }
 
 bool TVornXmlNode1::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                              const TVarRecs& AParams) {

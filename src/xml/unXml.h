@@ -172,6 +172,9 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
   // ADocument may be none: a free-standing node, whose messages go nowhere.
   explicit TVornXmlNode1(TVornXmlDocument1* ADocument);
   ~TVornXmlNode1() override;
+  // Nodes are many and small: they come from slabs of their own.
+  static void* operator new(size_t ASize);
+  static void operator delete(void* APointer, size_t ASize) noexcept;
 
   // To the document's AddToLog; false without a document.
   bool AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams);

@@ -23,12 +23,24 @@ class TRememberedFind {
     const bool known = FSearchedFrom != npos && APos >= FSearchedFrom && (FFound == npos || APos <= FFound);
     if (!known) {
       FSearchedFrom = APos;
-      FFound = FPattern.size() == 1 ? FindXmlChar(AText, APos, FPattern[0]) : AText.find(FPattern, APos);
+      FFound = FPattern.size() == 1 ? FindXmlChar(AText, APos, FPattern[0]) : FindPair(AText, APos);
     }
     return FFound;
   }
 
  private:
+  // A two-character pattern ("<?", "?>", CR LF) is found by the character
+  // of it that is not a tag bracket, the rare one in these texts.
+  size_t FindPair(std::u16string_view AText, size_t APos) const {
+    const size_t key = FPattern[0] == u'<' || FPattern[0] == u'>' ? 1 : 0;
+    for (size_t at = FindXmlChar(AText, APos + key, FPattern[key]); at != npos;
+         at = FindXmlChar(AText, at + 1, FPattern[key])) {
+      const size_t start = at - key;
+      if (start + 1 < AText.size() && AText[start] == FPattern[0] && AText[start + 1] == FPattern[1]) return start;
+    }
+    return npos;
+  }
+
   std::u16string_view FPattern;
   size_t FSearchedFrom = npos;
   size_t FFound = npos;

@@ -2,6 +2,7 @@
 // references, and the splitting of a tag's text into name and attributes.
 #include "unXmlText.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "unXml.h"
@@ -152,8 +153,9 @@ WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) 
   constexpr size_t npos = std::u16string_view::npos;
   const size_t space = FindXmlChar(ATagText, 0, u' ');
   if (space == npos) return WideString(ATagText);
-  TAttributeSetter setter(AAttributes);
   std::u16string_view rest = ATagText.substr(space + 1);
+  AAttributes.reserve(AAttributes.size() + static_cast<size_t>(std::count(rest.begin(), rest.end(), u'=')));
+  TAttributeSetter setter(AAttributes);
   while (!rest.empty()) {
     const size_t equals = FindXmlChar(rest, 0, u'=');
     if (equals == npos) break;

@@ -1,0 +1,149 @@
+// Reading and writing configuration-shaped documents: LoadXml against
+// pugixml parsing the same text into its DOM, growth from 1 MB to 10 MB,
+// and the speed of GetXml. A summary of the ratios follows the table.
+//
+// The machines this runs on are often shared, so each iteration's time is
+// the CPU time of this thread for the measured step alone (creating and
+// destroying the documents is left out for both readers), and the summary
+// takes the best of the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "unXml.h"
+
+namespace {
+
+constexpr size_t MB = 1024 * 1024;
+
+// Elements with text, two to four levels deep, a few attributes; the lines
+// already joined, as LoadFromFile hands them to the reader.
+const std::string& ConfigText(size_t ASize) {
+  static std::map<size_t, std::string> texts;
+  std::string& text = texts[ASize];
+  if (!text.empty()) return text;
+  text = "<?xml version=\"1.0\" encoding=\"Windows-1251\"?><Config>";
+  for (int section = 0; text.size() < ASize; ++section) {
+    const std::string n = std::to_string(section);
+    text += "<Section name=\"Section" + n + "\" id=\"" + n + "\" enabled=\"True\">";
+    text += "<Left>" + std::to_string(section % 1000) + "</Left><Top>120</Top><Caption>Window &lt;" + n +
+            "&gt; caption</Caption>";
+    for (int item = 0; item < 4; ++item) {
+      const std::string m = std::to_string(item);
+      text += "<Item key=\"k" + m + "\" type=\"string\"><Value>Value number " + m + " of " + n +
+              "</Value><Options><Flag>False</Flag><Count>" + m + "</Count></Options></Item>";
+    }
+    text += "</Section>";
+  }
+  text += "</Config>";
+  return text;
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Runs AStep once per iteration on a fresh object from AMake and records
+// the thread time of AStep alone.
+template <class TMake, class TStep>
+void TimeSteps(benchmark::State& AState, TMake&& AMake, TStep&& AStep) {
+  for (auto _ : AState) {
+    auto subject = AMake();
+    const double start = ThreadSeconds();
+    const bool done = AStep(*subject);
+    AState.SetIterationTime(ThreadSeconds() - start);
+    if (!done) AState.SkipWithError("reading failed");
+  }
+}
+
+const WideString& ConfigWideText(size_t ASize) {
+  static std::map<size_t, WideString> texts;
+  WideString& text = texts[ASize];
+  if (text.empty()) text = AnsiToWide(ConfigText(ASize));
+  return text;
+}
+
+void BM_LoadXml(benchmark::State& AState) {
+  const WideString& text = ConfigWideText(static_cast<size_t>(AState.range(0)) * MB);
+  TimeSteps(
+      AState, [] { return std::make_unique<TVornXmlDocument1>(WideString(), nullptr); },
+      [&](TVornXmlDocument1& ADocument) { return ADocument.LoadXml(text); });
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * text.size()));
+}
+
+void BM_PugiXml(benchmark::State& AState) {
+  const std::string& text = ConfigText(static_cast<size_t>(AState.range(0)) * MB);
+  TimeSteps(
+      AState, [] { return std::make_unique<pugi::xml_document>(); },
+      [&](pugi::xml_document& ADocument) { return bool(ADocument.load_buffer(text.data(), text.size())); });
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * text.size()));
+}
+
+void BM_GetXml(benchmark::State& AState) {
+  TVornXmlDocument1 document(WideString(), nullptr);
+  document.LoadXml(ConfigWideText(static_cast<size_t>(AState.range(0)) * MB));
+  size_t written = 0;
+  for (auto _ : AState) {
+    const double start = ThreadSeconds();
+    const WideString xml = document.GetXml();
+    AState.SetIterationTime(ThreadSeconds() - start);
+    written = xml.size();
+  }
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * written));
+}
+
+BENCHMARK(BM_LoadXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_PugiXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_GetXml)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
+
+// Keeps the time per iteration of every run for the summary.
+class TSummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    for (const Run& run : ARuns) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const std::string name = run.run_name.str();
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (!Seconds.count(name) || seconds < Seconds[name]) Seconds[name] = seconds;
+    }
+    ConsoleReporter::ReportRuns(ARuns);
+  }
+  std::map<std::string, double> Seconds;  // best time per iteration of each benchmark
+};
+
+void PrintSummary(const TSummaryReporter& AReporter) {
+  const auto time = [&](const std::string& AName) {
+    const auto it = AReporter.Seconds.find(AName);
+    return it == AReporter.Seconds.end() ? 0.0 : it->second;
+  };
+  const double load1 = time("BM_LoadXml/1/manual_time"), load10 = time("BM_LoadXml/10/manual_time");
+  const double pugi1 = time("BM_PugiXml/1/manual_time"), pugi10 = time("BM_PugiXml/10/manual_time");
+  const double write1 = time("BM_GetXml/1/manual_time");
+  if (load1 > 0 && pugi1 > 0) std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", load1 / pugi1);
+  if (load10 > 0 && pugi10 > 0) std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", load10 / pugi10);
+  if (load1 > 0 && load10 > 0) std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", load10 / load1);
+  if (write1 > 0) {
+    TVornXmlDocument1 document(WideString(), nullptr);
+    document.LoadXml(ConfigWideText(MB));
+    const double written = static_cast<double>(document.GetXml().size());
+    std::printf("GetXml, 1 MB document:     %.1f MB/s of characters written\n", written / MB / write1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TSummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
