@@ -102,7 +102,7 @@ void TVornDataModule::CloseDB() {
 }
 
 WideString TVornDataModule::JetConnectionString() const {
-  return u"Provider=Microsoft.Jet.OLEDB.4.0;Password=" + ConnectionValue(DataBasePassword) + u";User ID=" +
+  return WideString(u"Provider=") + JetProviderName + u";Password=" + ConnectionValue(DataBasePassword) + u";User ID=" +
          WorkgroupAccountName + u";Data Source=" + ConnectionValue(DataBaseFile) +
          u";Mode=ReadWrite;Persist Security Info=True;Jet OLEDB:System database=" +
          ConnectionValue(DataBasePath + u"tuvek.mdw");

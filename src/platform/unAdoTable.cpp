@@ -202,7 +202,7 @@ const TADOValue& TADOTable::FieldValue(size_t AIndex) const {
   return FRow[AIndex];
 }
 
-TADOField* TADOTable::FindField(std::u16string_view AName) noexcept {
+TADOField* TADOTable::FindField(std::u16string_view AName) {
   for (auto& field : FFields)
     if (field->FieldName() == AName) return field.get();
   const WideString name = WideUpperCase(AName);

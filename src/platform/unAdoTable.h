@@ -83,7 +83,7 @@ class TADOTable {
   TADOValue MaxValue(std::u16string_view AField);
   // Raises when the table has no such column; names compare without case.
   TADOField& FieldByName(std::u16string_view AName);
-  TADOField* FindField(std::u16string_view AName) noexcept;
+  TADOField* FindField(std::u16string_view AName);
   size_t FieldCount() const noexcept { return FFields.size(); }
 
   void Insert();
