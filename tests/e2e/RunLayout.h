@@ -15,10 +15,14 @@
 
 namespace fs = std::filesystem;
 
-// The build tree: VX_BUILD_DIR, or two folders above this program (tests/bin, bench).
+// The build tree: VX_BUILD_DIR, or the nearest folder above this program
+// that holds CMakeCache.txt.
 inline fs::path BuildDir() {
   if (const char* dir = std::getenv("VX_BUILD_DIR"); dir && *dir) return dir;
-  return fs::path(ToSysPath(ExecutableFolder())).parent_path().parent_path();
+  fs::path folder = fs::path(ToSysPath(ExecutablePath())).parent_path();
+  while (folder.has_parent_path() && folder != folder.root_path() && !fs::exists(folder / "CMakeCache.txt"))
+    folder = folder.parent_path();
+  return folder;
 }
 
 class TRunLayout {
