@@ -109,7 +109,7 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& ARuns) override {
     for (const Run& run : ARuns) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const std::string name = run.run_name.str();
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       if (!Seconds.count(name) || seconds < Seconds[name]) Seconds[name] = seconds;
     }
@@ -123,9 +123,9 @@ void PrintSummary(const TSummaryReporter& AReporter) {
     const auto it = AReporter.Seconds.find(AName);
     return it == AReporter.Seconds.end() ? 0.0 : it->second;
   };
-  const double load1 = time("BM_LoadXml/1/manual_time"), load10 = time("BM_LoadXml/10/manual_time");
-  const double pugi1 = time("BM_PugiXml/1/manual_time"), pugi10 = time("BM_PugiXml/10/manual_time");
-  const double write1 = time("BM_GetXml/1/manual_time");
+  const double load1 = time("BM_LoadXml/1"), load10 = time("BM_LoadXml/10");
+  const double pugi1 = time("BM_PugiXml/1"), pugi10 = time("BM_PugiXml/10");
+  const double write1 = time("BM_GetXml/1");
   if (load1 > 0 && pugi1 > 0) std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", load1 / pugi1);
   if (load10 > 0 && pugi10 > 0) std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", load10 / pugi10);
   if (load1 > 0 && load10 > 0) std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", load10 / load1);
