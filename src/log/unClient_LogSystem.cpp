@@ -3,10 +3,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QThread>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
-#include <thread>
+#include <mutex>
+#include <utility>
 
 #include "logserviceproxy.h"
 #include "unCom.h"
@@ -15,39 +20,136 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
 QString ToQString(const WideString& AText) { return QString::fromStdU16String(AText); }
 
 AnsiString ToAnsi(const QString& AText) { return WideToAnsi(AText.toStdU16String()); }
 
+struct TServiceMessage {
+  int32_t Type;
+  int32_t Group;
+  WideString Text;
+};
+
+// Sends the messages of one service object from a thread of its own, in the
+// order they were queued, without waiting for each answer; counts answers as
+// they come back. Queued and unanswered messages together never exceed
+// QueueLimit.
+class TServiceSender {
+ public:
+  TServiceSender(const QDBusConnection& AConnection, const QString& AOwner);
+  // Gives the service up to ReleaseWaitMs to answer what is queued.
+  ~TServiceSender();
+
+  // False when the service has left the bus or QueueLimit messages wait for it.
+  bool Queue(TServiceMessage AMessage);
+
+ private:
+  void SendQueued();
+  void Answered(const QDBusPendingCall& ACall);
+  bool OwnerStillOnBus();
+
+  QDBusConnection FConnection;
+  QString FOwner;
+  QThread FThread;
+  QObject* FContext;  // lives in FThread, which deletes it as it ends
+
+  std::mutex FLock;
+  std::condition_variable FSettled;    // nothing queued or unanswered any more
+  std::deque<TServiceMessage> FQueue;  // guarded by FLock
+  size_t FUnanswered = 0;              // guarded by FLock
+  bool FSendPosted = false;            // guarded by FLock
+  std::atomic<bool> FGone = false;
+};
+
+TServiceSender::TServiceSender(const QDBusConnection& AConnection, const QString& AOwner)
+    : FConnection(AConnection), FOwner(AOwner), FContext(new QObject) {
+  FContext->moveToThread(&FThread);
+  QObject::connect(&FThread, &QThread::finished, FContext, &QObject::deleteLater);
+  FThread.start();
+}
+
+TServiceSender::~TServiceSender() {
+  {
+    std::unique_lock lock(FLock);
+    FSettled.wait_for(lock, std::chrono::milliseconds(TClient_LogSystem::ReleaseWaitMs),
+                      [this] { return FGone || (FQueue.empty() && FUnanswered == 0); });
+  }
+  FThread.quit();
+  FThread.wait();
+}
+
+bool TServiceSender::Queue(TServiceMessage AMessage) {
+  if (FGone) return false;
+  bool post = false;
+  {
+    std::lock_guard lock(FLock);
+    if (FQueue.size() + FUnanswered >= static_cast<size_t>(TClient_LogSystem::QueueLimit)) return false;
+    FQueue.push_back(std::move(AMessage));
+    post = !std::exchange(FSendPosted, true);
+  }
+  if (post) QMetaObject::invokeMethod(FContext, [this] { SendQueued(); }, Qt::QueuedConnection);
+  return true;
+}
+
+void TServiceSender::SendQueued() {
+  std::deque<TServiceMessage> messages;
+  {
+    std::lock_guard lock(FLock);
+    messages.swap(FQueue);
+    FSendPosted = false;
+    FUnanswered += messages.size();
+  }
+  for (const TServiceMessage& message : messages) {
+    QDBusMessage call = QDBusMessage::createMethodCall(FOwner, QStringLiteral("/"),
+                                                       QString::fromLatin1(TLogServiceProxy::staticInterfaceName()),
+                                                       QStringLiteral("ToLog"));
+    call.setArguments({message.Type, message.Group, ToQString(message.Text)});
+    auto* watcher =
+        new QDBusPendingCallWatcher(FConnection.asyncCall(call, TClient_LogSystem::ToLogTimeoutMs), FContext);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, FContext, [this](QDBusPendingCallWatcher* AWatcher) {
+      Answered(*AWatcher);
+      AWatcher->deleteLater();
+    });
+  }
+}
+
+// A failed call may mean that the service has left the bus; then nothing
+// more is sent to it.
+void TServiceSender::Answered(const QDBusPendingCall& ACall) {
+  if (ACall.isError() && !FGone && !OwnerStillOnBus()) FGone = true;
+  std::lock_guard lock(FLock);
+  --FUnanswered;
+  if (FQueue.empty() && FUnanswered == 0) FSettled.notify_all();
+}
+
+// Asks the bus itself, which answers at once even when the service hangs.
+bool TServiceSender::OwnerStillOnBus() {
+  if (!FConnection.isConnected()) return false;
+  const QDBusReply<bool> registered = FConnection.interface()->isServiceRegistered(FOwner);
+  return registered.isValid() && registered.value();
+}
+
 }  // namespace
 
 // A late-bound reference to one service object: the unique bus name of the
-// process that answered RegisterClient, and the calls still waiting for it.
+// process that answered RegisterClient. Its sender starts with the first
+// message.
 class TLogServiceObject {
  public:
   // Creates the object behind AProgID (starting the service when needed) and
   // registers with it. Raises EOleException when that fails.
   TLogServiceObject(const QString& AProgID, int32_t AID, const WideString& AName);
-  ~TLogServiceObject();
-  TLogServiceObject(const TLogServiceObject&) = delete;
-  TLogServiceObject& operator=(const TLogServiceObject&) = delete;
 
   // Queues ToLog; see TClient_LogSystem::SendToLog for the answer.
-  bool ToLog(int32_t AType, int32_t AGroup, const QString& AText);
+  bool ToLog(int32_t AType, int32_t AGroup, WideString AText) {
+    if (!FSender) FSender = std::make_unique<TServiceSender>(FConnection, FOwner);
+    return FSender->Queue({AType, AGroup, std::move(AText)});
+  }
 
  private:
-  void TakeAnswers();
-  bool WaitForRoom();
-  bool OwnerStillOnBus();
-  void WaitForAnswers(std::chrono::milliseconds ALimit);
-
   QDBusConnection FConnection;
-  std::unique_ptr<TLogServiceProxy> FProxy;  // bound to the owner's unique name
-  std::deque<QDBusPendingCall> FWaiting;     // in the order sent
-  bool FGone = false;                        // the owner has left the bus
-  bool FStalled = false;                     // the queue was full and stayed full
+  QString FOwner;
+  std::unique_ptr<TServiceSender> FSender;
 };
 
 TLogServiceObject::TLogServiceObject(const QString& AProgID, int32_t AID, const WideString& AName)
@@ -58,61 +160,7 @@ TLogServiceObject::TLogServiceObject(const QString& AProgID, int32_t AID, const 
   QDBusPendingReply<> reply = registrar.RegisterClient(AID, ToQString(AName));
   reply.waitForFinished();
   if (reply.isError()) throw EOleException(ToAnsi(reply.error().message()), E_FAIL);
-  FProxy = std::make_unique<TLogServiceProxy>(reply.reply().service(), QStringLiteral("/"), FConnection);
-  FProxy->setTimeout(TClient_LogSystem::ToLogTimeoutMs);
-}
-
-TLogServiceObject::~TLogServiceObject() {
-  if (!FGone && !FStalled) WaitForAnswers(std::chrono::milliseconds(TClient_LogSystem::ReleaseWaitMs));
-}
-
-bool TLogServiceObject::ToLog(int32_t AType, int32_t AGroup, const QString& AText) {
-  TakeAnswers();
-  if (FGone) return false;
-  if (FWaiting.size() >= TClient_LogSystem::QueueLimit && !WaitForRoom()) return false;
-  FWaiting.push_back(FProxy->ToLog(AType, AGroup, AText));
-  return true;
-}
-
-// Drops the answered calls from the front of the queue. A failed call may
-// mean that the service has left; then everything still waiting is lost.
-void TLogServiceObject::TakeAnswers() {
-  bool failed = false;
-  while (!FWaiting.empty() && FWaiting.front().isFinished()) {
-    failed = failed || FWaiting.front().isError();
-    FWaiting.pop_front();
-    FStalled = false;
-  }
-  if (failed && !OwnerStillOnBus()) {
-    FGone = true;
-    FWaiting.clear();
-  }
-}
-
-bool TLogServiceObject::WaitForRoom() {
-  if (FStalled) return false;
-  const auto deadline = TClock::now() + std::chrono::milliseconds(TClient_LogSystem::QueueWaitMs);
-  while (TClock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-    TakeAnswers();
-    if (FGone) return false;
-    if (FWaiting.size() < TClient_LogSystem::QueueLimit) return true;
-  }
-  FStalled = true;
-  return false;
-}
-
-// Asks the bus itself, which answers at once even when the service hangs.
-bool TLogServiceObject::OwnerStillOnBus() {
-  if (!FConnection.isConnected()) return false;
-  const QDBusReply<bool> registered = FConnection.interface()->isServiceRegistered(FProxy->service());
-  return registered.isValid() && registered.value();
-}
-
-void TLogServiceObject::WaitForAnswers(std::chrono::milliseconds ALimit) {
-  const auto deadline = TClock::now() + ALimit;
-  for (TakeAnswers(); !FWaiting.empty() && !FGone && TClock::now() < deadline; TakeAnswers())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  FOwner = reply.reply().service();
 }
 
 namespace {
@@ -144,8 +192,7 @@ bool TClient_LogSystem::SendToLog(TLogGroupMessage AGroup, TLogTypeMessage AType
                                   const TVarRecs& AParams) {
   if (!ServiceWork) return false;
   try {
-    const QString text = ToQString(AnsiToWide(Format(AStrMsg, AParams)));
-    return ServiceWork->ToLog(AType, AGroup, text);
+    return ServiceWork->ToLog(AType, AGroup, AnsiToWide(Format(AStrMsg, AParams)));
   } catch (...) {
     return false;  // the message is lost for the service only
   }

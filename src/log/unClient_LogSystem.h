@@ -8,10 +8,12 @@
 // process that answered, as an object reference would: when that process
 // ends, the object is gone for good and a service started later is not used.
 //
-// Messages never wait for the service: SendToLog queues the call on the bus
-// connection and returns; calls keep their order. At most QueueLimit calls
-// may wait for their answer at once, so a hung service cannot make the
-// program grow.
+// Messages never wait for the service: SendToLog puts the message in a
+// queue and returns; a thread of the working object sends the queued
+// messages as calls, in order, without waiting for each answer, and counts
+// the answers as they come. Queued and unanswered messages together are at
+// most QueueLimit, so a hung service cannot make the program grow: beyond
+// that, messages are refused.
 //
 // Use from one thread. A QCoreApplication should exist, as for any use of
 // QtDBus.
@@ -33,14 +35,12 @@ class TClient_LogSystem {
  public:
   // How long creating and registering one service object may take.
   static constexpr int RegisterTimeoutMs = 2000;
-  // Calls that may wait for the working service's answer at once.
-  static constexpr int QueueLimit = 1024;
-  // How long SendToLog waits for room when QueueLimit calls are waiting; it
-  // waits only once until the service answers again.
-  static constexpr int QueueWaitMs = 3;
+  // Messages that may wait for the working service at once, queued or sent
+  // and not answered.
+  static constexpr int QueueLimit = 4096;
   // A call not answered in this time counts as failed and leaves the queue.
   static constexpr int ToLogTimeoutMs = 10000;
-  // How long releasing a service object waits for its last calls to arrive.
+  // How long releasing the working object waits for its last messages.
   static constexpr int ReleaseWaitMs = 1000;
 
   // Tries "ZEL_LogSystem.Service_Info", "ZEL_LogSystem.Service_Config" and
@@ -55,12 +55,12 @@ class TClient_LogSystem {
   TClient_LogSystem(const TClient_LogSystem&) = delete;
   TClient_LogSystem& operator=(const TClient_LogSystem&) = delete;
 
-  // Formats AStrMsg (system code page) with AParams and sends ToLog(type,
-  // group, text) to the working service without waiting for its answer.
-  // True when the call was sent. False, and nothing sent, when there is no
-  // working service, the pattern does not fit its arguments, the service is
-  // known to have left the bus (seen from an earlier failed call), or
-  // QueueLimit calls are still waiting for it after QueueWaitMs.
+  // Formats AStrMsg (system code page) with AParams and queues ToLog(type,
+  // group, text) for the working service; never waits for the service.
+  // True when the message was queued. False, and nothing sent, when there is
+  // no working service, the pattern does not fit its arguments, the service
+  // is known to have left the bus (seen from an earlier failed call), or
+  // QueueLimit messages are waiting for it already.
   bool SendToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams);
 
   // The service objects; empty when not asked for or not available.

@@ -29,6 +29,7 @@ class TPrivateSessionBus {
   // until RemoveActivation.
   void InstallActivation(const std::filesystem::path& ALogFile);
   void RemoveActivation();
+  qint64 DaemonPid() const { return FDaemon.processId(); }
 
  private:
   TTempFolder FFolder;
@@ -48,6 +49,7 @@ class TLogServiceProcess {
   void Kill();      // SIGKILL, and wait until its names are free
   void Stop();      // SIGSTOP: it stops answering
   void Continue();  // SIGCONT
+  qint64 Pid() const { return FProcess.processId(); }
 
  private:
   QProcess FProcess;

@@ -200,7 +200,7 @@ TEST_F(LogSystemTest, StoppedServiceLeavesTheProgramResponsiveAndCatchesUpWhenRe
 
   auto slowest = 0us;
   int sent = 0;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < TClient_LogSystem::QueueLimit + 2000; ++i) {
     int32_t answer = 0;
     slowest = std::max(slowest, TimeServiceMessage(*root.Service, answer, i));
     if (answer == 1) ++sent;
