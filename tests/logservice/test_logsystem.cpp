@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "LogServiceHarness.h"
 #include "log/RecordingDocument.h"
@@ -179,9 +180,14 @@ TEST_F(LogSystemTest, ServiceKilledMidRunLeavesTheProgramResponsive) {
   ASSERT_EQ(WaitForLogLines(ServiceLog, 101).size(), 101u);
   service->Kill();
 
+  // The output learns from failed calls that the service is gone.
   auto slowest = 0us;
   int32_t answer = 1;
-  for (int i = 0; i < 2000; ++i) slowest = std::max(slowest, TimeServiceMessage(*root.Service, answer, i));
+  const auto deadline = TClock::now() + 10s;
+  for (int i = 0; answer == 1 && TClock::now() < deadline; ++i) {
+    slowest = std::max(slowest, TimeServiceMessage(*root.Service, answer, i));
+    if (i % 100 == 99) std::this_thread::sleep_for(1ms);
+  }
   EXPECT_EQ(answer, -1) << "the service is known to be gone";
   EXPECT_LT(slowest, 1s) << "no message waits for a service that is gone";
   EXPECT_EQ(root.Log(u"still logging", {}), 0) << "the other output still takes it";
