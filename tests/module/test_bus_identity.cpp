@@ -121,6 +121,13 @@ TEST(LocalAccount, SystemAccountsBelongToTheBuiltInDomain) {
   EXPECT_EQ(domain, SystemAccountDomain);
 }
 
+TEST(LocalAccount, RegularAccountsBelongToTheHostsDomain) {
+  AnsiString name, domain, error;
+  const uid_t nobody = 65534;
+  if (!LookupLocalAccount(nobody, name, domain, error)) GTEST_SKIP() << "no account " << nobody << " here";
+  EXPECT_EQ(domain, GetLocalHostName());
+}
+
 TEST(LocalAccount, UnknownUserIdIsAnError) {
   AnsiString name, domain, error;
   EXPECT_FALSE(LookupLocalAccount(4000000000u, name, domain, error));
