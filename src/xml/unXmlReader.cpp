@@ -53,6 +53,7 @@ class TXmlCursor {
 
   size_t Pos() const noexcept { return FPos; }
   bool AtEnd() const noexcept { return FPos >= FText.size(); }
+  size_t Size() const noexcept { return FText.size(); }
   std::u16string_view Rest() const noexcept { return FText.substr(FPos); }
   // The text from the cursor up to (not including) AEnd.
   std::u16string_view Until(size_t AEnd) const noexcept { return FText.substr(FPos, AEnd - FPos); }
@@ -102,11 +103,11 @@ class TContentReader {
   bool Read(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     Open(ANode, AEndName);
     bool result = false;
-    while (!FOpen.empty()) {
+    while (!FOpen.empty() && !FRefused) {
       const TOpenElement element = FOpen.back();
       if (Step(element, result)) FOpen.pop_back();
     }
-    return result;
+    return result && !FRefused;
   }
 
  private:
@@ -132,8 +133,12 @@ class TContentReader {
     }
     const size_t lt = FCursor.Find(FFindLt);
     if (lt == npos) {
-      AppendRest(AElement.Node->Text);
-      AResult = true;
+      AResult = AppendRest(AElement.Node->Text);
+      if (!AResult) {
+        AElement.Node->AddToLog(lgGeneral, ltError, "Слишком много незакрытых элементов вокруг текста Length=%d",
+                                {static_cast<int64_t>(FCursor.Rest().size())});
+        FRefused = true;
+      }
       return true;
     }
     SetDecoded(AElement.Node->Text, FCursor.Until(lt));
@@ -155,15 +160,22 @@ class TContentReader {
   }
 
   // The unconsumed rest is the text of every element still open around it;
-  // it is decoded once.
-  void AppendRest(WideString& ATarget) {
+  // it is decoded once. Deeply nested unclosed elements would copy it once
+  // per level (depth times length), so the copies are bounded: false when
+  // they would exceed the bound.
+  bool AppendRest(WideString& ATarget) {
     if (FRestPos != FCursor.Pos()) {
       FRestPos = FCursor.Pos();
       FRestDecoded.clear();
       AppendDecodedXmlText(FRestDecoded, FCursor.Rest());
     }
+    FRestCopied += FRestDecoded.size();
+    if (FRestCopied > RestCopyBound()) return false;
     ATarget.append(FRestDecoded);
+    return true;
   }
+
+  size_t RestCopyBound() const { return (size_t{64} << 20) + 8 * FCursor.Size(); }
 
   TXmlCursor& FCursor;
   TRememberedFind FFindLt{u"<"};
@@ -172,6 +184,8 @@ class TContentReader {
   bool FEmptyOpened = false;
   size_t FRestPos = npos;
   WideString FRestDecoded;
+  size_t FRestCopied = 0;
+  bool FRefused = false;
 };
 
 }  // namespace

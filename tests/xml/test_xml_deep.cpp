@@ -55,6 +55,18 @@ TEST(XmlDeep, DeepUnterminatedText) {
   EXPECT_TRUE(node.ParseElement(opened + u"<b"));
 }
 
+TEST(XmlDeep, UnclosedElementsAroundLongTextAreRefused) {
+  // Each unclosed level would take its own copy of the megabyte that follows:
+  // refused with an error answer instead of exhausting memory.
+  TVornXmlNode1 node(nullptr);
+  WideString opened;
+  for (int i = 0; i < Depth; ++i) opened += u"<a>";
+  EXPECT_FALSE(node.ParseElement(opened + WideString(1 << 20, u'x')));
+  // A shallow unclosed element still takes the rest, as before.
+  EXPECT_TRUE(node.ParseElement(u"<a><b>" + WideString(1 << 20, u'x')));
+  EXPECT_EQ(node.Text.size(), size_t{1} << 20);
+}
+
 TEST(XmlDeep, IndentedFormOfADeepTree) {
   TVornXmlDocument1 document(WideString(), nullptr);
   TVornXmlNode1* node = document.Root.get();
