@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds the program, creates the default knowledge-base files where they
+# are missing, installs the log service's D-Bus activation files for the
+# user, and starts the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-if [ ! -x build/bin/VXAgentChat ]; then
-  echo "The program's windows are not built yet; the libraries were built."
-  exit 0
-fi
-# The knowledge-base files of the run layout, where missing.
-[ -x build/bin/vxkb ] && { build/bin/vxkb create build/bin >/dev/null || true; }
+build/bin/vxkb create build/bin
+bash scripts/install-dbus-services.sh build
 exec build/bin/VXAgentChat "$@"
