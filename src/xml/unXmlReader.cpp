@@ -3,6 +3,7 @@
 // and every search remembers its last answer, so a whole read is linear in
 // the length of the text. Element content is read with a stack of its own
 // rather than by recursion, so nesting depth is bounded by memory only.
+#include <iterator>
 #include <vector>
 
 #include "unXml.h"
@@ -103,24 +104,59 @@ class TContentReader {
   bool Read(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     Open(ANode, AEndName);
     bool result = false;
-    while (!FOpen.empty() && !FRefused) {
-      const TOpenElement element = FOpen.back();
-      if (Step(element, result)) FOpen.pop_back();
+    try {
+      while (!FOpen.empty() && !FRefused) {
+        const TOpenElement element = FOpen.back();
+        if (Step(element, result)) Close();
+      }
+    } catch (...) {
+      CloseAll();
+      throw;
     }
+    CloseAll();
     return result && !FRefused;
   }
 
  private:
+  // New children wait in FPending until their parent is done, so that each
+  // list is allocated once at its final size. FirstPending is where the
+  // element's own children start there.
   struct TOpenElement {
     TVornXmlNode1* Node;
     std::u16string_view EndName;
+    size_t FirstPending;
   };
 
   void Open(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     // An element whose content is empty from the start has none.
     if (FCursor.AtEnd())
       FEmptyOpened = true;
-    FOpen.push_back({&ANode, AEndName});
+    FOpen.push_back({&ANode, AEndName, FPending.size()});
+  }
+
+  // Hands the innermost open element its waiting children and drops it.
+  void Close() {
+    Adopt(FOpen.back());
+    FOpen.pop_back();
+  }
+
+  void CloseAll() {
+    while (!FOpen.empty()) Close();
+  }
+
+  void Adopt(TOpenElement& AElement) {
+    auto& items = AElement.Node->Children.Items;
+    const auto first = FPending.begin() + static_cast<std::ptrdiff_t>(AElement.FirstPending);
+    items.reserve(items.size() + static_cast<size_t>(FPending.end() - first));
+    items.insert(items.end(), std::make_move_iterator(first), std::make_move_iterator(FPending.end()));
+    FPending.erase(first, FPending.end());
+  }
+
+  // Whoever hears a message may look at the tree: it must be complete.
+  void LogError(TVornXmlNode1& ANode, const AnsiString& AMessage, const TVarRecs& AParams) {
+    for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it) Adopt(*it);
+    for (auto& element : FOpen) element.FirstPending = 0;
+    ANode.AddToLog(lgGeneral, ltError, AMessage, AParams);
   }
 
   // One round of the element's reading loop; true when the element is done,
@@ -135,8 +171,8 @@ class TContentReader {
     if (lt == npos) {
       AResult = AppendRest(AElement.Node->Text);
       if (!AResult) {
-        AElement.Node->AddToLog(lgGeneral, ltError, "Слишком много незакрытых элементов вокруг текста Length=%d",
-                                {static_cast<int64_t>(FCursor.Rest().size())});
+        LogError(*AElement.Node, "Слишком много незакрытых элементов вокруг текста Length=%d",
+                 {static_cast<int64_t>(FCursor.Rest().size())});
         FRefused = true;
       }
       return true;
@@ -145,7 +181,7 @@ class TContentReader {
     FCursor.MoveTo(lt + 1);
     TTag tag;
     if (!ReadTag(FCursor, FFindGt, tag)) {
-      AElement.Node->AddToLog(lgGeneral, ltError, "Не найдена закрывающая символ \">\"", {});
+      LogError(*AElement.Node, "Не найдена закрывающая символ \">\"", {});
       AResult = false;
       return true;
     }
@@ -153,7 +189,8 @@ class TContentReader {
       AResult = true;
       return true;
     }
-    TVornXmlNode1* child = AElement.Node->AddChild(u"");
+    FPending.push_back(std::make_unique<TVornXmlNode1>(AElement.Node->Document));
+    TVornXmlNode1* child = FPending.back().get();
     child->SetTagText(tag.Text);
     if (!tag.SelfClosing) Open(*child, child->Name);
     return false;
@@ -181,6 +218,7 @@ class TContentReader {
   TRememberedFind FFindLt{u"<"};
   TRememberedFind FFindGt{u">"};
   std::vector<TOpenElement> FOpen;
+  std::vector<std::unique_ptr<TVornXmlNode1>> FPending;
   bool FEmptyOpened = false;
   size_t FRestPos = npos;
   WideString FRestDecoded;

@@ -63,6 +63,9 @@ class TAttributeSetter {
 }  // namespace
 
 std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags) {
+  // Most texts have nothing to trim at either end.
+  if (AText.empty() || (AText.front() != u' ' && AText.front() != u'\r' && AText.back() != u' ' && AText.back() != u'\n'))
+    return AText;
   for (;;) {
     if (AText.empty()) return AText;
     const size_t before = AText.size();
@@ -88,6 +91,8 @@ size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noex
   const char16_t* const data = AText.data();
   const size_t size = AText.size();
   size_t i = AFrom;
+  // Often the character is right there, as with "><".
+  if (i < size && data[i] == AChar) return i;
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi16(static_cast<short>(AChar));
   for (; i + 8 <= size; i += 8) {
@@ -103,8 +108,9 @@ size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noex
 
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText) {
   size_t done = 0;
-  for (size_t amp = FindXmlChar(AText, 0, u'&'); amp != std::u16string_view::npos;
-       amp = FindXmlChar(AText, amp + 1, u'&')) {
+  size_t amp = FindXmlChar(AText, 0, u'&');
+  if (amp != std::u16string_view::npos) ATarget.reserve(ATarget.size() + AText.size());
+  for (; amp != std::u16string_view::npos; amp = FindXmlChar(AText, amp + 1, u'&')) {
     const char16_t decoded = ReferenceAt(AText, amp);
     if (!decoded) continue;
     ATarget.append(AText.substr(done, amp - done));
