@@ -80,39 +80,6 @@ std::unique_ptr<TVornXmlNode1> TVornXmlCollection::Remove(TVornXmlNode1* ANode) 
   return nullptr;
 }
 
-HRESULT TVornXmlCollection::Count(int32_t* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return Count(); });
-}
-
-HRESULT TVornXmlCollection::Remove(IVornXmlNode* ANode, WordBool* AResult) noexcept {
-  if (!AResult) return E_POINTER;
-  return SafeCall([&] {
-    *AResult = WordFalse;
-    for (const auto& item : Items) {
-      if (static_cast<IVornXmlNode*>(item.get()) != ANode) continue;
-      // Whoever holds references to the node now keeps it alive; the guard
-      // frees it at once when nobody does.
-      TVornXmlNode1* node = Remove(item.get()).release();
-      node->FFreeOnRelease = true;
-      TComPtr<IVornXmlNode> guard(node);
-      *AResult = WordTrue;
-      return;
-    }
-  });
-}
-
-HRESULT TVornXmlCollection::Item(int32_t AIndex, IVornXmlNode** AResult) noexcept {
-  if (!AResult) return E_POINTER;
-  *AResult = GetItem(AIndex);
-  if (*AResult) (*AResult)->AddRef();
-  return S_OK;
-}
-
-void* TVornXmlCollection::GetInterface(const TGUID& AIID) noexcept {
-  if (AIID == IID_IVornXmlNodes) return static_cast<IVornXmlNodes*>(this);
-  return TOwnedInterfacedObject::GetInterface(AIID);
-}
-
 // ---- TVornXmlNode1: tree operations ----
 
 TVornXmlNode1::TVornXmlNode1(TVornXmlDocument1* ADocument) : Children(this), Document(ADocument) {}

@@ -132,10 +132,14 @@ inline constexpr TGUID IID_IVornXmlNodes = TGUID::FromString("{6FB37F9F-079B-4EE
 
 // ---- The child list -------------------------------------------------------
 
-class TVornXmlCollection : public TOwnedInterfacedObject, public IVornXmlNodes {
+// A node's children. Its interface form (IVornXmlNodes) is a separate object
+// that the node makes on first request: most nodes are never asked for it.
+class TVornXmlCollection {
  public:
   explicit TVornXmlCollection(TVornXmlNode1* AOwner);
-  ~TVornXmlCollection() override;
+  TVornXmlCollection(const TVornXmlCollection&) = delete;
+  TVornXmlCollection& operator=(const TVornXmlCollection&) = delete;
+  ~TVornXmlCollection();
 
   // Appends the node, which takes the owner's document.
   void Add(std::unique_ptr<TVornXmlNode1> ANode);
@@ -154,15 +158,24 @@ class TVornXmlCollection : public TOwnedInterfacedObject, public IVornXmlNodes {
   // empty when the node is not in the list.
   std::unique_ptr<TVornXmlNode1> Remove(TVornXmlNode1* ANode);
 
+  std::vector<std::unique_ptr<TVornXmlNode1>> Items;
+  TVornXmlNode1* Owner;
+};
+
+// The interface form of a child list; lives as long as the list's node.
+class TVornXmlChildNodes : public TOwnedInterfacedObject, public IVornXmlNodes {
+ public:
+  explicit TVornXmlChildNodes(TVornXmlCollection& AList) : FList(AList) {}
+
   HRESULT Count(int32_t* AResult) noexcept override;
   HRESULT Remove(IVornXmlNode* ANode, WordBool* AResult) noexcept override;
   HRESULT Item(int32_t AIndex, IVornXmlNode** AResult) noexcept override;
 
-  std::vector<std::unique_ptr<TVornXmlNode1>> Items;
-  TVornXmlNode1* Owner;
-
  protected:
   void* GetInterface(const TGUID& AIID) noexcept override;
+
+ private:
+  TVornXmlCollection& FList;
 };
 
 // ---- The element node -----------------------------------------------------
@@ -297,7 +310,9 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
   void Destroy() noexcept override;
 
  private:
-  friend class TVornXmlCollection;
+  friend class TVornXmlChildNodes;
+  // Made on first request of the child list's interface form.
+  std::unique_ptr<TVornXmlChildNodes> FChildNodes;
   // Set when the node left its list through the interface: it then lives as
   // long as references to it are held.
   bool FFreeOnRelease = false;

@@ -29,9 +29,12 @@ HRESULT TVornXmlNode1::GetAttributeValue(int32_t AIndex, WideString* AResult) no
 
 HRESULT TVornXmlNode1::GetChildNodes(IVornXmlNodes** AResult) noexcept {
   if (!AResult) return E_POINTER;
-  *AResult = &Children;
-  Children.AddRef();
-  return S_OK;
+  *AResult = nullptr;
+  return SafeCall([&] {
+    if (!FChildNodes) FChildNodes = std::make_unique<TVornXmlChildNodes>(Children);
+    *AResult = FChildNodes.get();
+    FChildNodes->AddRef();
+  });
 }
 
 HRESULT TVornXmlNode1::GetNodeName(WideString* AResult) noexcept {
@@ -206,4 +209,39 @@ HRESULT TVornXmlNode1::WriteLargeInt(const WideString& AName, int64_t AValue, Wo
 
 HRESULT TVornXmlNode1::SetChildXml(const WideString& AName, const WideString& AText, WordBool* AFound) noexcept {
   return AnswerWrite(AName, AFound, [&] { return GetChild(AName)->ParseElement(AText); });
+}
+
+// ---- IVornXmlNodes ----
+
+HRESULT TVornXmlChildNodes::Count(int32_t* AResult) noexcept {
+  return AnswerValue(AResult, [&] { return FList.Count(); });
+}
+
+HRESULT TVornXmlChildNodes::Remove(IVornXmlNode* ANode, WordBool* AResult) noexcept {
+  if (!AResult) return E_POINTER;
+  return SafeCall([&] {
+    *AResult = WordFalse;
+    for (const auto& item : FList.Items) {
+      if (static_cast<IVornXmlNode*>(item.get()) != ANode) continue;
+      // Whoever holds references to the node now keeps it alive; the guard
+      // frees it at once when nobody does.
+      TVornXmlNode1* node = FList.Remove(item.get()).release();
+      node->FFreeOnRelease = true;
+      TComPtr<IVornXmlNode> guard(node);
+      *AResult = WordTrue;
+      return;
+    }
+  });
+}
+
+HRESULT TVornXmlChildNodes::Item(int32_t AIndex, IVornXmlNode** AResult) noexcept {
+  if (!AResult) return E_POINTER;
+  *AResult = FList.GetItem(AIndex);
+  if (*AResult) (*AResult)->AddRef();
+  return S_OK;
+}
+
+void* TVornXmlChildNodes::GetInterface(const TGUID& AIID) noexcept {
+  if (AIID == IID_IVornXmlNodes) return static_cast<IVornXmlNodes*>(this);
+  return TOwnedInterfacedObject::GetInterface(AIID);
 }

@@ -7,9 +7,6 @@
 
 #include "unXml.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -41,7 +38,7 @@ class TAttributeSetter {
     BuildIndex();
     const auto [it, added] = FIndex.try_emplace(WideString(AName), FAttributes.size());
     if (added)
-      FAttributes.push_back({WideString(AName), WideString(AValue)});
+      FAttributes.emplace_back(WideString(AName), WideString(AValue));
     else
       FAttributes[it->second].Value = AValue;
   }
@@ -86,25 +83,6 @@ std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags) {
 }
 
 WideString TrimXmlText(std::u16string_view AText, uint8_t AFlags) { return WideString(TrimXmlView(AText, AFlags)); }
-
-size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noexcept {
-  const char16_t* const data = AText.data();
-  const size_t size = AText.size();
-  size_t i = AFrom;
-  // Often the character is right there, as with "><".
-  if (i < size && data[i] == AChar) return i;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi16(static_cast<short>(AChar));
-  for (; i + 8 <= size; i += 8) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted));
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-  }
-#endif
-  for (; i < size; ++i)
-    if (data[i] == AChar) return i;
-  return std::u16string_view::npos;
-}
 
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText) {
   size_t done = 0;
@@ -152,7 +130,7 @@ void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std:
     attribute.Value = AValue;
     return;
   }
-  AAttributes.push_back({WideString(AName), WideString(AValue)});
+  AAttributes.emplace_back(WideString(AName), WideString(AValue));
 }
 
 WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) {
