@@ -145,6 +145,7 @@ class TContentReader {
   }
 
   void Adopt(TOpenElement& AElement) {
+    if (AElement.FirstPending == FPending.size()) return;
     auto& items = AElement.Node->Children.Items;
     const auto first = FPending.begin() + static_cast<std::ptrdiff_t>(AElement.FirstPending);
     items.reserve(items.size() + static_cast<size_t>(FPending.end() - first));

@@ -3,6 +3,7 @@
 #include "unXmlText.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "unXml.h"
@@ -35,8 +36,8 @@ class TAttributeSetter {
       SetAttributeValue(FAttributes, AName, AValue);
       return;
     }
-    BuildIndex();
-    const auto [it, added] = FIndex.try_emplace(WideString(AName), FAttributes.size());
+    TIndex& index = Index();
+    const auto [it, added] = index.try_emplace(WideString(AName), FAttributes.size());
     if (added)
       FAttributes.emplace_back(WideString(AName), WideString(AValue));
     else
@@ -44,17 +45,19 @@ class TAttributeSetter {
   }
 
  private:
+  using TIndex = std::unordered_map<WideString, size_t>;
   static constexpr size_t IndexFrom = 16;
 
-  void BuildIndex() {
-    if (FIndexed) return;
-    FIndexed = true;
-    for (size_t i = 0; i < FAttributes.size(); ++i) FIndex.try_emplace(FAttributes[i].Name, i);
+  // Made only for tags that reach IndexFrom attributes.
+  TIndex& Index() {
+    if (FIndex) return *FIndex;
+    FIndex = std::make_unique<TIndex>();
+    for (size_t i = 0; i < FAttributes.size(); ++i) FIndex->try_emplace(FAttributes[i].Name, i);
+    return *FIndex;
   }
 
   TAttributes& FAttributes;
-  std::unordered_map<WideString, size_t> FIndex;
-  bool FIndexed = false;
+  std::unique_ptr<TIndex> FIndex;
 };
 
 }  // namespace
