@@ -22,7 +22,7 @@ const char Usage[] =
     "  vxkb list <file>                 list the frames of a store\n"
     "options:\n"
     "  --password-stdin                 read the workgroup password from the first line of standard input\n"
-    "                                   (default: the default of the setting DataBasePassword)\n"
+    "                                   (default: the setting DataBasePassword, VX_DATABASE_PASSWORD)\n"
     "Existing files are never overwritten.\n";
 
 struct TArguments {
@@ -55,7 +55,7 @@ bool Parse(int argc, char** argv, TArguments& AArgs) {
 }
 
 WideString Password(const TArguments& AArgs) {
-  if (!AArgs.PasswordFromStdin) return DataBasePasswordDefault;
+  if (!AArgs.PasswordFromStdin) return DataBasePasswordSetting();
   std::string line;
   std::getline(std::cin, line);
   return Utf8ToWide(line);

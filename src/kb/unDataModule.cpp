@@ -24,11 +24,6 @@ WideString ConnectionValue(const WideString& AValue) {
 
 }  // namespace
 
-WideString DataBasePasswordSetting() {
-  const char* value = std::getenv(DataBasePasswordVariable);
-  return value && *value ? Utf8ToWide(value) : WideString(DataBasePasswordDefault);
-}
-
 TVornDataModule::TVornDataModule(const WideString& ADllPath, const WideString& ADataBasePath,
                                  const WideString& ADataBaseFile, const TDBStructRec& ADataStruct,
                                  const TDBStructRec& ADescStruct, std::unique_ptr<TVornAdoConnection> AConnection,

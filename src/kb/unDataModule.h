@@ -14,11 +14,7 @@
 #include "unConnection.h"
 #include "unDBGlobals.h"
 #include "unGlobals.h"
-
-inline constexpr char DataBasePasswordVariable[] = "VX_DATABASE_PASSWORD";
-
-// The current value of the setting DataBasePassword.
-WideString DataBasePasswordSetting();
+#include "unKbWorkgroup.h"
 
 class TVornDataModule {
  public:

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <cstdlib>
 #include <memory>
 
 #include "unExceptions.h"
@@ -157,4 +158,9 @@ void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, c
     throw EDatabaseError(Format("Файл рабочей группы \"%s\" не читается: %s", {AFileName, error.Message()}));
   }
   if (!admitted) throw EDatabaseError("Неверное имя пользователя или пароль");
+}
+
+WideString DataBasePasswordSetting() {
+  const char* value = std::getenv(DataBasePasswordVariable);
+  return value && *value ? Utf8ToWide(value) : WideString(DataBasePasswordDefault);
 }

@@ -25,6 +25,11 @@ struct sqlite3;
 inline constexpr char16_t WorkgroupAccountName[] = u"ZEL";
 inline constexpr char16_t DataBasePasswordDefault[] = u"mabrutel";
 
+// The setting DataBasePassword is the environment variable
+// VX_DATABASE_PASSWORD when it is set and not empty, otherwise the default.
+inline constexpr char DataBasePasswordVariable[] = "VX_DATABASE_PASSWORD";
+WideString DataBasePasswordSetting();
+
 inline constexpr char WorkgroupScheme[] = "pbkdf2-sha256";
 inline constexpr int WorkgroupIterations = 10000;
 
