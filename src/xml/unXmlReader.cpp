@@ -86,7 +86,8 @@ bool ReadTag(TXmlCursor& ACursor, TRememberedFind& AFindGt, TTag& ATag) {
 
 void SetDecoded(WideString& ATarget, std::u16string_view AText) {
   ATarget.clear();
-  AppendDecodedXmlText(ATarget, AText);
+  // Between two tags there is mostly nothing at all.
+  if (!AText.empty()) AppendDecodedXmlText(ATarget, AText);
 }
 
 bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {

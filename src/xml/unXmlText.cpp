@@ -2,12 +2,10 @@
 // references, and the splitting of a tag's text into name and attributes.
 #include "unXmlText.h"
 
-#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
 #include "unXml.h"
-
 
 namespace {
 
@@ -141,7 +139,9 @@ WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) 
   const size_t space = FindXmlChar(ATagText, 0, u' ');
   if (space == npos) return WideString(ATagText);
   std::u16string_view rest = ATagText.substr(space + 1);
-  AAttributes.reserve(AAttributes.size() + static_cast<size_t>(std::count(rest.begin(), rest.end(), u'=')));
+  size_t equalsSigns = 0;
+  for (size_t at = FindXmlChar(rest, 0, u'='); at != npos; at = FindXmlChar(rest, at + 1, u'=')) ++equalsSigns;
+  AAttributes.reserve(AAttributes.size() + equalsSigns);
   TAttributeSetter setter(AAttributes);
   while (!rest.empty()) {
     const size_t equals = FindXmlChar(rest, 0, u'=');
