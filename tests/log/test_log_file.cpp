@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "Unprivileged.h"
 #include "TempFolder.h"
 #include "unLogFile.h"
 #include "unPaths.h"
@@ -189,20 +190,6 @@ TEST_F(LogFile, ADirectoryWhereTheFileShouldBeIsReportedAsNotWritten) {
   EXPECT_FALSE(Output->AddToLog(lgGeneral, ltInformation, "lost", {}));
   EXPECT_EQ(Output->WriteToLog(lgGeneral, ltInformation, u"lost", {}), -1);
   EXPECT_TRUE(fs::is_directory(LogPath));
-}
-
-// Runs AAction in a child process without root's right to ignore file
-// modes; answers the child's exit code (1 for true, 0 for false).
-template <class F>
-int RunUnprivileged(F AAction) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-    ::_exit(AAction() ? 1 : 0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(LogFile, AFileThatCannotBeOpenedForAppendingKeepsItsContent) {

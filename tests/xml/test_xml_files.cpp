@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "Unprivileged.h"
 #include "XmlReference.h"
 #include "XmlTestSupport.h"
 #include "unExceptions.h"
@@ -135,10 +136,14 @@ TEST_F(XmlFailedSave, DiskFullKeepsTheOldFile) {
 }
 
 TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
-  std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(Document.SaveToFile(Name));
-  std::filesystem::permissions(Folder.Path(), std::filesystem::perms::owner_all);
+  namespace fs = std::filesystem;
+  // Readable and enterable by everyone, writable by nobody.
+  fs::permissions(Folder.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int answer = RunUnprivileged([&] { return Document.SaveToFile(Name); });
+  fs::permissions(Folder.Path(), fs::perms::owner_all);
+  ASSERT_NE(answer, 99) << "could not drop privileges";
+  EXPECT_EQ(answer, 0);
   ExpectOldFileKept();
 }
 
