@@ -5,28 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AiLogCollector.h"
 #include "aiBase.h"
 #include "unFormat.h"
 #include "unXml.h"
 
 namespace {
-
-struct TLoggedMessage {
-  TLogGroupMessage Group;
-  TLogTypeMessage Type;
-  AnsiString Text;  // formatted, Windows-1251
-};
-
-// Collects what a frame reports, formatted as an output would format it.
-struct TLogCollector {
-  std::vector<TLoggedMessage> Messages;
-  TAddToLog Handler() {
-    return [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams) {
-      Messages.push_back({AGroup, AType, Format(AStrMsg, AParams)});
-      return true;
-    };
-  }
-};
 
 // A links list that keeps its entries, as a storing source would provide.
 class TKeptConnects : public TAI_Connects {

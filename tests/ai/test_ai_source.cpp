@@ -4,32 +4,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AiLogCollector.h"
 #include "Vorn_AI_Source.h"
 #include "Vorn_AI_Type.h"
 #include "unFormat.h"
 
 namespace {
-
-struct TLoggedMessage {
-  TLogGroupMessage Group;
-  TLogTypeMessage Type;
-  AnsiString Text;  // formatted, Windows-1251
-  friend bool operator==(const TLoggedMessage&, const TLoggedMessage&) = default;
-};
-
-std::ostream& operator<<(std::ostream& AStream, const TLoggedMessage& AMessage) {
-  return AStream << int(AMessage.Group) << "/" << int(AMessage.Type) << " " << AnsiToUtf8(AMessage.Text);
-}
-
-struct TLogCollector {
-  std::vector<TLoggedMessage> Messages;
-  TAddToLog Handler() {
-    return [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams) {
-      Messages.push_back({AGroup, AType, Format(AStrMsg, AParams)});
-      return true;
-    };
-  }
-};
 
 // A source that knows the frames in Existing, creates those in Creatable and
 // fails on the rest; an id in Raising makes NewFreim raise.
