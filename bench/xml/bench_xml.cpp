@@ -4,10 +4,11 @@
 //
 // The machines this runs on are often shared, so each iteration's time is
 // the CPU time of this thread for the measured step alone (creating and
-// destroying the documents is left out for both readers), and the summary
-// takes the best of the repetitions.
+// destroying the documents is left out for both readers), and the ratios of
+// the summary come from rounds in which the two readers run back to back.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -118,17 +119,46 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> Seconds;  // best time per iteration of each benchmark
 };
 
+// The best times of the two readers over rounds in which they run back to
+// back, so that both see the same load of a shared machine.
+struct TPairedTimes {
+  double Ours = 1e9;
+  double Pugi = 1e9;
+};
+
+TPairedTimes PairedLoadTimes(size_t ASize, int ARounds) {
+  const WideString& wide = ConfigWideText(ASize);
+  const std::string& narrow = ConfigText(ASize);
+  TPairedTimes best;
+  for (int round = 0; round < ARounds; ++round) {
+    auto pugiDocument = std::make_unique<pugi::xml_document>();
+    double start = ThreadSeconds();
+    pugiDocument->load_buffer(narrow.data(), narrow.size());
+    best.Pugi = std::min(best.Pugi, ThreadSeconds() - start);
+    pugiDocument.reset();
+    auto document = std::make_unique<TVornXmlDocument1>(WideString(), nullptr);
+    start = ThreadSeconds();
+    document->LoadXml(wide);
+    best.Ours = std::min(best.Ours, ThreadSeconds() - start);
+  }
+  return best;
+}
+
 void PrintSummary(const TSummaryReporter& AReporter) {
   const auto time = [&](const std::string& AName) {
     const auto it = AReporter.Seconds.find(AName);
     return it == AReporter.Seconds.end() ? 0.0 : it->second;
   };
-  const double load1 = time("BM_LoadXml/1"), load10 = time("BM_LoadXml/10");
-  const double pugi1 = time("BM_PugiXml/1"), pugi10 = time("BM_PugiXml/10");
+  if (time("BM_LoadXml/1") > 0 && time("BM_PugiXml/1") > 0) {
+    const TPairedTimes one = PairedLoadTimes(MB, 40);
+    const TPairedTimes ten = PairedLoadTimes(10 * MB, 8);
+    std::printf("Best of back-to-back rounds: LoadXml %.2f ms, pugixml %.2f ms (1 MB); %.1f ms, %.1f ms (10 MB)\n",
+                one.Ours * 1e3, one.Pugi * 1e3, ten.Ours * 1e3, ten.Pugi * 1e3);
+    std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", one.Ours / one.Pugi);
+    std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", ten.Ours / ten.Pugi);
+    std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", ten.Ours / one.Ours);
+  }
   const double write1 = time("BM_GetXml/1");
-  if (load1 > 0 && pugi1 > 0) std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", load1 / pugi1);
-  if (load10 > 0 && pugi10 > 0) std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", load10 / pugi10);
-  if (load1 > 0 && load10 > 0) std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", load10 / load1);
   if (write1 > 0) {
     TVornXmlDocument1 document(WideString(), nullptr);
     document.LoadXml(ConfigWideText(MB));

@@ -55,6 +55,7 @@ class TXmlCursor {
   size_t Pos() const noexcept { return FPos; }
   bool AtEnd() const noexcept { return FPos >= FText.size(); }
   size_t Size() const noexcept { return FText.size(); }
+  std::u16string_view Text() const noexcept { return FText; }
   std::u16string_view Rest() const noexcept { return FText.substr(FPos); }
   // The text from the cursor up to (not including) AEnd.
   std::u16string_view Until(size_t AEnd) const noexcept { return FText.substr(FPos, AEnd - FPos); }
@@ -98,6 +99,10 @@ bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
 // descendants. Each open element ends at its end tag, at the end of the
 // text (taking what is left as text, which stays unconsumed for the
 // elements around it), or at a "<" without a ">".
+//
+// Each search starts after the place where the one before it ended, so the
+// text is passed over once; only a search that found nothing would be
+// repeated by the elements around, and that answer is remembered.
 class TContentReader {
  public:
   explicit TContentReader(TXmlCursor& ACursor) : FCursor(ACursor) {}
@@ -107,8 +112,8 @@ class TContentReader {
     bool result = false;
     try {
       while (!FOpen.empty() && !FRefused) {
-        const TOpenElement element = FOpen.back();
-        if (Step(element, result)) Close();
+        const TOpenElement& element = FOpen.back();
+        if (Step(*element.Node, element.EndName, result)) Close();
       }
     } catch (...) {
       CloseAll();
@@ -130,8 +135,7 @@ class TContentReader {
 
   void Open(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     // An element whose content is empty from the start has none.
-    if (FCursor.AtEnd())
-      FEmptyOpened = true;
+    if (FCursor.AtEnd()) FEmptyOpened = true;
     FOpen.push_back({&ANode, AEndName, FPending.size()});
   }
 
@@ -161,41 +165,62 @@ class TContentReader {
     ANode.AddToLog(lgGeneral, ltError, AMessage, AParams);
   }
 
+  // The next AChar from APos, noting the first ANoted before it; ANoneFrom
+  // remembers from where on there is no AChar at all.
+  TXmlCharFound Find(size_t APos, char16_t AChar, char16_t ANoted, size_t& ANoneFrom) const {
+    if (APos >= ANoneFrom) return {npos, npos};
+    const TXmlCharFound found = FindXmlCharNoting(FCursor.Text(), APos, AChar, ANoted);
+    if (found.At == npos) ANoneFrom = APos;
+    return found;
+  }
+
   // One round of the element's reading loop; true when the element is done,
   // with AResult its answer.
-  bool Step(const TOpenElement& AElement, bool& AResult) {
+  bool Step(TVornXmlNode1& ANode, std::u16string_view AEndName, bool& AResult) {
     if (FEmptyOpened) {
       FEmptyOpened = false;
       AResult = false;
       return true;
     }
-    const size_t lt = FCursor.Find(FFindLt);
-    if (lt == npos) {
-      AResult = AppendRest(AElement.Node->Text);
+    const TXmlCharFound lt = Find(FCursor.Pos(), u'<', u'&', FNoLtFrom);
+    if (lt.At == npos) {
+      AResult = AppendRest(ANode.Text);
       if (!AResult) {
-        LogError(*AElement.Node, "Слишком много незакрытых элементов вокруг текста Length=%d",
+        LogError(ANode, "Слишком много незакрытых элементов вокруг текста Length=%d",
                  {static_cast<int64_t>(FCursor.Rest().size())});
         FRefused = true;
       }
       return true;
     }
-    SetDecoded(AElement.Node->Text, FCursor.Until(lt));
-    FCursor.MoveTo(lt + 1);
-    TTag tag;
-    if (!ReadTag(FCursor, FFindGt, tag)) {
-      LogError(*AElement.Node, "Не найдена закрывающая символ \">\"", {});
+    SetText(ANode.Text, FCursor.Until(lt.At), lt.Noted != npos);
+    FCursor.MoveTo(lt.At + 1);
+    const TXmlCharFound gt = Find(lt.At + 1, u'>', u' ', FNoGtFrom);
+    if (gt.At == npos) {
+      LogError(ANode, "Не найдена закрывающая символ \">\"", {});
       AResult = false;
       return true;
     }
-    if (!tag.SelfClosing && IsEndTagOf(tag.Text, AElement.EndName)) {
+    const bool selfClosing = gt.At > lt.At + 1 && FCursor.At(gt.At - 1) == u'/';
+    const std::u16string_view tag = FCursor.Until(selfClosing ? gt.At - 1 : gt.At);
+    FCursor.MoveTo(gt.At + 1);
+    if (!selfClosing && IsEndTagOf(tag, AEndName)) {
       AResult = true;
       return true;
     }
-    FPending.push_back(std::make_unique<TVornXmlNode1>(AElement.Node->Document));
-    TVornXmlNode1* child = FPending.back().get();
-    child->SetTagText(tag.Text);
-    if (!tag.SelfClosing) Open(*child, child->Name);
+    FPending.push_back(std::make_unique<TVornXmlNode1>(ANode.Document));
+    TVornXmlNode1& child = *FPending.back();
+    const size_t space = gt.Noted == npos ? npos : gt.Noted - (lt.At + 1);
+    child.Name.assign(SplitTagText(tag, space, child.Attributes));
+    if (!selfClosing) Open(child, child.Name);
     return false;
+  }
+
+  // The text between two tags; AHasAmpersand when it may hold a reference.
+  static void SetText(WideString& ATarget, std::u16string_view AText, bool AHasAmpersand) {
+    if (AHasAmpersand)
+      SetDecoded(ATarget, AText);
+    else if (!AText.empty() || !ATarget.empty())
+      ATarget.assign(AText.data(), AText.size());
   }
 
   // The unconsumed rest is the text of every element still open around it;
@@ -217,8 +242,8 @@ class TContentReader {
   size_t RestCopyBound() const { return (size_t{64} << 20) + 8 * FCursor.Size(); }
 
   TXmlCursor& FCursor;
-  TRememberedFind FFindLt{u"<"};
-  TRememberedFind FFindGt{u">"};
+  size_t FNoLtFrom = npos;
+  size_t FNoGtFrom = npos;
   std::vector<TOpenElement> FOpen;
   std::vector<std::unique_ptr<TVornXmlNode1>> FPending;
   bool FEmptyOpened = false;
@@ -230,7 +255,9 @@ class TContentReader {
 
 }  // namespace
 
-void TVornXmlNode1::SetTagText(std::u16string_view ATagText) { Name = ParseTagText(ATagText, Attributes); }
+void TVornXmlNode1::SetTagText(std::u16string_view ATagText) {
+  Name.assign(SplitTagText(ATagText, FindXmlChar(ATagText, 0, u' '), Attributes));
+}
 
 bool TVornXmlNode1::ParseElement(std::u16string_view AText) {
   Text.clear();

@@ -134,11 +134,10 @@ void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std:
   AAttributes.emplace_back(WideString(AName), WideString(AValue));
 }
 
-WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) {
+std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributes& AAttributes) {
   constexpr size_t npos = std::u16string_view::npos;
-  const size_t space = FindXmlChar(ATagText, 0, u' ');
-  if (space == npos) return WideString(ATagText);
-  std::u16string_view rest = ATagText.substr(space + 1);
+  if (ASpace == npos) return ATagText;
+  std::u16string_view rest = ATagText.substr(ASpace + 1);
   size_t equalsSigns = 0;
   for (size_t at = FindXmlChar(rest, 0, u'='); at != npos; at = FindXmlChar(rest, at + 1, u'=')) ++equalsSigns;
   AAttributes.reserve(AAttributes.size() + equalsSigns);
@@ -164,5 +163,9 @@ WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) 
     rest = TrimXmlView(rest, xtBoth);
     setter.Set(name, value);
   }
-  return WideString(ATagText.substr(0, space));
+  return ATagText.substr(0, ASpace);
+}
+
+WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) {
+  return WideString(SplitTagText(ATagText, FindXmlChar(ATagText, 0, u' '), AAttributes));
 }

@@ -8,12 +8,16 @@
 #include <emmintrin.h>
 #endif
 
-#include "unStrings.h"
+#include "unXml.h"
 
 // TrimXmlText without copying: the trimmed part of AText.
 std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags);
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText);
 void AppendEncodedXmlText(WideString& ATarget, std::u16string_view AText);
+// Splits a tag's text whose first space is at ASpace (npos when none) into
+// the name, which is answered as a part of ATagText, and the attributes,
+// which are set into AAttributes.
+std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributes& AAttributes);
 // Position of the first AChar at or after AFrom, npos when none. Inline:
 // the reader calls it for every tag, mostly over a few characters.
 inline size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noexcept {
@@ -35,3 +39,43 @@ inline size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t ACha
   return std::u16string_view::npos;
 }
 
+
+// The first AChar at or after AFrom and the first ANoted before it, npos
+// where there is none. One pass over a tag finds its end and the space after
+// its name; one pass over the text between tags finds the next tag and
+// whether the text holds a character reference.
+struct TXmlCharFound {
+  size_t At;
+  size_t Noted;
+};
+
+inline TXmlCharFound FindXmlCharNoting(std::u16string_view AText, size_t AFrom, char16_t AChar,
+                                       char16_t ANoted) noexcept {
+  constexpr size_t npos = std::u16string_view::npos;
+  const char16_t* const data = AText.data();
+  const size_t size = AText.size();
+  size_t i = AFrom;
+  size_t noted = npos;
+  if (i < size && data[i] == AChar) return {i, npos};
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(AChar));
+  const __m128i watched = _mm_set1_epi16(static_cast<short>(ANoted));
+  for (; i + 8 <= size; i += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    if (noted == npos) {
+      const int seen = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, watched));
+      if (seen != 0) noted = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(seen))) / 2;
+    }
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted));
+    if (found != 0) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found))) / 2;
+      return {at, noted < at ? noted : npos};
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == AChar) return {i, noted};
+    if (noted == npos && data[i] == ANoted) noted = i;
+  }
+  return {npos, noted};
+}
