@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -120,11 +121,20 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
 };
 
 // The best times of the two readers over rounds in which they run back to
-// back, so that both see the same load of a shared machine.
+// back, so that both see the same load of a shared machine. After each
+// document goes, one large block is taken and given back: the heap then
+// gathers up the small blocks the document left, so that the other reader
+// does not pay for it.
 struct TPairedTimes {
   double Ours = 1e9;
   double Pugi = 1e9;
 };
+
+void TidyHeap() {
+  void* block = std::malloc(64 * 1024);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
 
 TPairedTimes PairedLoadTimes(size_t ASize, int ARounds) {
   const WideString& wide = ConfigWideText(ASize);
@@ -136,10 +146,13 @@ TPairedTimes PairedLoadTimes(size_t ASize, int ARounds) {
     pugiDocument->load_buffer(narrow.data(), narrow.size());
     best.Pugi = std::min(best.Pugi, ThreadSeconds() - start);
     pugiDocument.reset();
+    TidyHeap();
     auto document = std::make_unique<TVornXmlDocument1>(WideString(), nullptr);
     start = ThreadSeconds();
     document->LoadXml(wide);
     best.Ours = std::min(best.Ours, ThreadSeconds() - start);
+    document.reset();
+    TidyHeap();
   }
   return best;
 }

@@ -68,6 +68,38 @@ class TXmlCursor {
   size_t FPos = 0;
 };
 
+// The line counter of the instruction loop. A step past an instruction adds
+// a line unless the first CR LF after it comes at or after the next "<".
+// That may take a search to the end of the text, and the counter is only
+// shown in messages, so the searches wait until a message needs it.
+class TLineCounter {
+ public:
+  explicit TLineCounter(const TXmlCursor& ACursor) : FCursor(ACursor) {}
+
+  void Add() noexcept { ++FLine; }
+  void AddUnlessCrLfFrom(size_t ALt) { FDeferred.push_back({FCursor.Pos(), ALt}); }
+
+  int32_t Value() {
+    for (const TDeferred& deferred : FDeferred) {
+      const size_t crLf = FFindCrLf.From(FCursor.Text(), deferred.From);
+      if (crLf == npos || crLf < deferred.Lt) ++FLine;
+    }
+    FDeferred.clear();
+    return FLine;
+  }
+
+ private:
+  struct TDeferred {
+    size_t From;
+    size_t Lt;
+  };
+
+  const TXmlCursor& FCursor;
+  TRememberedFind FFindCrLf{u"\r\n"};
+  std::vector<TDeferred> FDeferred;
+  int32_t FLine = 0;
+};
+
 // One tag as found after a "<": its text and whether it closed with "/>".
 struct TTag {
   std::u16string_view Text;
@@ -92,7 +124,7 @@ void SetDecoded(WideString& ATarget, std::u16string_view AText) {
 }
 
 bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
-  return ATagText.size() == AName.size() + 1 && ATagText.front() == u'/' && ATagText.substr(1) == AName;
+  return ATagText.size() == AName.size() + 1 && ATagText.front() == u'/' && EqualXmlText(ATagText.substr(1), AName);
 }
 
 // The content of ANode and, through a stack of open elements, of all its
@@ -210,17 +242,20 @@ class TContentReader {
     FPending.push_back(std::make_unique<TVornXmlNode1>(ANode.Document));
     TVornXmlNode1& child = *FPending.back();
     const size_t space = gt.Noted == npos ? npos : gt.Noted - (lt.At + 1);
-    child.Name.assign(SplitTagText(tag, space, child.Attributes));
+    // A new node's name is empty: appending is the cheapest way to set it.
+    child.Name.append(SplitTagText(tag, space, child.Attributes));
     if (!selfClosing) Open(child, child.Name);
     return false;
   }
 
   // The text between two tags; AHasAmpersand when it may hold a reference.
   static void SetText(WideString& ATarget, std::u16string_view AText, bool AHasAmpersand) {
-    if (AHasAmpersand)
+    if (AHasAmpersand) {
       SetDecoded(ATarget, AText);
-    else if (!AText.empty() || !ATarget.empty())
-      ATarget.assign(AText.data(), AText.size());
+    } else if (!AText.empty() || !ATarget.empty()) {
+      ATarget.clear();
+      ATarget.append(AText.data(), AText.size());
+    }
   }
 
   // The unconsumed rest is the text of every element still open around it;
@@ -299,14 +334,13 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
   TRememberedFind findOpen(u"<?");
   TRememberedFind findClose(u"?>");
   TRememberedFind findLt(u"<");
-  TRememberedFind findCrLf(u"\r\n");
-  int32_t line = 0;
+  TLineCounter line(cursor);
   for (;;) {
-    ++line;
+    line.Add();
     if (cursor.Find(findOpen) == npos) break;
     const size_t close = cursor.Find(findClose);
     if (close == npos) {
-      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d", {line});
+      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d", {line.Value()});
       return false;
     }
     // The instruction is taken to start right at the cursor.
@@ -315,10 +349,9 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
     cursor.MoveTo(close + 2);
     const size_t lt = cursor.Find(findLt);
     if (lt == npos) {
-      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d", {line});
+      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d", {line.Value()});
     } else {
-      const size_t crLf = cursor.Find(findCrLf);
-      if (crLf == npos || crLf < lt) ++line;
+      line.AddUnlessCrLfFrom(lt);
       cursor.MoveTo(lt);
     }
     TVornXmlNode1 node(nullptr);

@@ -2,6 +2,7 @@
 // references, and the splitting of a tag's text into name and attributes.
 #include "unXmlText.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -22,11 +23,31 @@ char16_t ReferenceAt(std::u16string_view AText, size_t APos) {
   return 0;
 }
 
-// Attribute setting for one tag: with many attributes the exact-name lookup
-// goes through an index, so a tag of a million attributes stays linear.
+// Attribute setting for one tag. The first few attributes are collected
+// before they are set, so that the list grows once; with many attributes the
+// exact-name lookup goes through an index, so a tag of a million attributes
+// stays linear.
 class TAttributeSetter {
  public:
   explicit TAttributeSetter(TAttributes& AAttributes) : FAttributes(AAttributes) {}
+
+  void Add(std::u16string_view AName, std::u16string_view AValue) {
+    if (FCollected == Collected) Flush();
+    FNames[FCollected] = AName;
+    FValues[FCollected] = AValue;
+    ++FCollected;
+  }
+
+  void Flush() {
+    FAttributes.reserve(FAttributes.size() + FCollected);
+    for (size_t i = 0; i < FCollected; ++i) Set(FNames[i], FValues[i]);
+    FCollected = 0;
+  }
+
+ private:
+  using TIndex = std::unordered_map<WideString, size_t>;
+  static constexpr size_t Collected = 8;
+  static constexpr size_t IndexFrom = 16;
 
   void Set(std::u16string_view AName, std::u16string_view AValue) {
     if (AName.empty()) return;
@@ -42,10 +63,6 @@ class TAttributeSetter {
       FAttributes[it->second].Value = AValue;
   }
 
- private:
-  using TIndex = std::unordered_map<WideString, size_t>;
-  static constexpr size_t IndexFrom = 16;
-
   // Made only for tags that reach IndexFrom attributes.
   TIndex& Index() {
     if (FIndex) return *FIndex;
@@ -56,6 +73,9 @@ class TAttributeSetter {
 
   TAttributes& FAttributes;
   std::unique_ptr<TIndex> FIndex;
+  std::u16string_view FNames[Collected];
+  std::u16string_view FValues[Collected];
+  size_t FCollected = 0;
 };
 
 }  // namespace
@@ -127,23 +147,29 @@ WideString EncodeXmlText(std::u16string_view AText) {
 void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std::u16string_view AValue) {
   if (AName.empty()) return;
   for (auto& attribute : AAttributes) {
-    if (attribute.Name != AName) continue;
+    if (!EqualXmlText(attribute.Name, AName)) continue;
     attribute.Value = AValue;
     return;
   }
-  AAttributes.emplace_back(WideString(AName), WideString(AValue));
+  // The texts may be parts of an attribute already in the list: they are
+  // copied in place only when the list is not moved.
+  if (AAttributes.size() == AAttributes.capacity()) {
+    AAttributes.emplace_back(WideString(AName), WideString(AValue));
+    return;
+  }
+  TAttribute& added = AAttributes.emplace_back();
+  added.Name.append(AName);
+  added.Value.append(AValue);
 }
 
 std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributes& AAttributes) {
+  // Tags are short: plain searches beat vector ones here.
   constexpr size_t npos = std::u16string_view::npos;
   if (ASpace == npos) return ATagText;
-  std::u16string_view rest = ATagText.substr(ASpace + 1);
-  size_t equalsSigns = 0;
-  for (size_t at = FindXmlChar(rest, 0, u'='); at != npos; at = FindXmlChar(rest, at + 1, u'=')) ++equalsSigns;
-  AAttributes.reserve(AAttributes.size() + equalsSigns);
   TAttributeSetter setter(AAttributes);
+  std::u16string_view rest = ATagText.substr(ASpace + 1);
   while (!rest.empty()) {
-    const size_t equals = FindXmlChar(rest, 0, u'=');
+    const size_t equals = rest.find(u'=');
     if (equals == npos) break;
     const std::u16string_view name = rest.substr(0, equals);
     rest.remove_prefix(equals + 1);
@@ -151,18 +177,19 @@ std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TA
     if (rest.empty()) {
       // nothing after the equals sign: an empty value
     } else if (rest.front() == u'"') {
-      const size_t close = FindXmlChar(rest, 1, u'"');
+      const size_t close = rest.find(u'"', 1);
       // An unclosed quote gives an empty value; reading goes on after it.
       if (close != npos) value = rest.substr(1, close - 1);
       rest.remove_prefix(close != npos ? close + 1 : 1);
     } else {
-      const size_t end = FindXmlChar(rest, 0, u' ');
+      const size_t end = rest.find(u' ');
       value = rest.substr(0, end);
       rest.remove_prefix(end != npos ? end + 1 : rest.size());
     }
     rest = TrimXmlView(rest, xtBoth);
-    setter.Set(name, value);
+    setter.Add(name, value);
   }
+  setter.Flush();
   return ATagText.substr(0, ASpace);
 }
 

@@ -2,6 +2,7 @@
 // interface of unXml.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -14,6 +15,11 @@
 std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags);
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText);
 void AppendEncodedXmlText(WideString& ATarget, std::u16string_view AText);
+// Exact equality; the standard comparison goes character by character
+// both ways, which shows in the reader.
+inline bool EqualXmlText(std::u16string_view A, std::u16string_view B) noexcept {
+  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0);
+}
 // Splits a tag's text whose first space is at ASpace (npos when none) into
 // the name, which is answered as a part of ATagText, and the attributes,
 // which are set into AAttributes.
@@ -28,9 +34,20 @@ inline size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t ACha
   if (i < size && data[i] == AChar) return i;
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi16(static_cast<short>(AChar));
+  const auto matches = [&](size_t AAt) {
+    return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + AAt)), wanted);
+  };
+  // Long runs without it (the rest of a document) go 32 characters a step.
+  for (; i + 32 <= size; i += 32) {
+    const __m128i low = _mm_packs_epi16(matches(i), matches(i + 8));
+    const __m128i high = _mm_packs_epi16(matches(i + 16), matches(i + 24));
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                          (static_cast<unsigned>(_mm_movemask_epi8(high)) << 16);
+    return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
   for (; i + 8 <= size; i += 8) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted));
+    const int mask = _mm_movemask_epi8(matches(i));
     if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
   }
 #endif
