@@ -244,8 +244,29 @@ class TContentReader {
     const size_t space = gt.Noted == npos ? npos : gt.Noted - (lt.At + 1);
     // A new node's name is empty: appending is the cheapest way to set it.
     child.Name.append(SplitTagText(tag, space, child.Attributes));
-    if (!selfClosing) Open(child, child.Name);
+    if (!selfClosing && !ReadLeaf(child)) Open(child, child.Name);
     return false;
+  }
+
+  // The common "<name>text</name>" read at once, with the same result as
+  // opening the element and reading on: its text, then its end tag. False,
+  // with nothing consumed, for anything else.
+  bool ReadLeaf(TVornXmlNode1& AChild) {
+    const size_t pos = FCursor.Pos();
+    if (pos >= FCursor.Size()) return false;
+    const TXmlCharFound lt = Find(pos, u'<', u'&', FNoLtFrom);
+    if (lt.At == npos) return false;
+    // The end tag's ">" is the first after the "<" (a name holds none),
+    // and a "/" before it would make the tag self-closing instead.
+    const std::u16string_view name = AChild.Name;
+    const size_t gt = lt.At + 2 + name.size();
+    const std::u16string_view text = FCursor.Text();
+    if (gt >= text.size() || text[gt] != u'>' || text[gt - 1] == u'/' || text[lt.At + 1] != u'/' ||
+        !EqualXmlText(text.substr(lt.At + 2, name.size()), name))
+      return false;
+    SetText(AChild.Text, FCursor.Until(lt.At), lt.Noted != npos);
+    FCursor.MoveTo(gt + 1);
+    return true;
   }
 
   // The text between two tags; AHasAmpersand when it may hold a reference.

@@ -104,6 +104,14 @@ const char* const HandmadeTexts[] = {
     "<<>>",
     "<a><b>1</b><b>2</b>between<c/>last</a>",
     "<A><B><C>c</C></B>bt</A>rest",
+    // elements whose content is just a text and the end tag, and near misses
+    "<R><a/ b>x</a/></R>",
+    "<R>< b>x</></R>",
+    "<R><a>x</a ></R>",
+    "<R><a>x</a",
+    "<R><a>x</ab></R>",
+    "<R><a>&lt;x&gt; &amp;</a><a>x>y</a><a></a><a>\r\n</a></R>",
+    "<R><a b=\"1\">x</a><a>",
 };
 
 TEST(XmlReader, HandmadeTextsReadAsTheRulesSay) {
