@@ -4,8 +4,9 @@
 //
 // The machines this runs on are often shared, so each iteration's time is
 // the CPU time of this thread for the measured step alone (creating and
-// destroying the documents is left out for both readers), and the ratios of
-// the summary come from rounds in which the two readers run back to back.
+// destroying the documents is left out for both readers, including the
+// heap's tidying up after them), and the ratios of the summary come from
+// rounds in which the two readers run back to back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,6 +53,14 @@ double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Takes one large block and gives it back: the heap then gathers up the
+// small blocks a destroyed document left, a cost of destroying it.
+void TidyHeap() {
+  void* block = std::malloc(64 * 1024);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 // Runs AStep once per iteration on a fresh object from AMake and records
 // the thread time of AStep alone.
 template <class TMake, class TStep>
@@ -62,6 +71,8 @@ void TimeSteps(benchmark::State& AState, TMake&& AMake, TStep&& AStep) {
     const bool done = AStep(*subject);
     AState.SetIterationTime(ThreadSeconds() - start);
     if (!done) AState.SkipWithError("reading failed");
+    subject.reset();
+    TidyHeap();
   }
 }
 
@@ -121,20 +132,11 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
 };
 
 // The best times of the two readers over rounds in which they run back to
-// back, so that both see the same load of a shared machine. After each
-// document goes, one large block is taken and given back: the heap then
-// gathers up the small blocks the document left, so that the other reader
-// does not pay for it.
+// back, so that both see the same load of a shared machine.
 struct TPairedTimes {
   double Ours = 1e9;
   double Pugi = 1e9;
 };
-
-void TidyHeap() {
-  void* block = std::malloc(64 * 1024);
-  benchmark::DoNotOptimize(block);
-  std::free(block);
-}
 
 TPairedTimes PairedLoadTimes(size_t ASize, int ARounds) {
   const WideString& wide = ConfigWideText(ASize);

@@ -125,7 +125,12 @@ WideString TVornXmlNode1::FindAttribute(std::u16string_view AName, bool ACaseSen
 }
 
 void TVornXmlNode1::Destroy() noexcept {
-  if (FFreeOnRelease) delete this;
+  if (FInterfaceState && FInterfaceState->FreeOnRelease) delete this;
+}
+
+TVornXmlNode1::TInterfaceState& TVornXmlNode1::InterfaceState() {
+  if (!FInterfaceState) FInterfaceState = std::make_unique<TInterfaceState>();
+  return *FInterfaceState;
 }
 
 void* TVornXmlNode1::GetInterface(const TGUID& AIID) noexcept {

@@ -311,11 +311,18 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
 
  private:
   friend class TVornXmlChildNodes;
-  // Made on first request of the child list's interface form.
-  std::unique_ptr<TVornXmlChildNodes> FChildNodes;
-  // Set when the node left its list through the interface: it then lives as
-  // long as references to it are held.
-  bool FFreeOnRelease = false;
+  // What only the interface forms need, made on first use: most nodes never
+  // are used through them, and every byte of a node counts in a large tree.
+  struct TInterfaceState {
+    // The child list's interface form.
+    std::unique_ptr<TVornXmlChildNodes> ChildNodes;
+    // Set when the node left its list through the interface: it then lives
+    // as long as references to it are held.
+    bool FreeOnRelease = false;
+  };
+  TInterfaceState& InterfaceState();
+
+  std::unique_ptr<TInterfaceState> FInterfaceState;
 };
 
 // ---- The document ---------------------------------------------------------

@@ -31,9 +31,10 @@ HRESULT TVornXmlNode1::GetChildNodes(IVornXmlNodes** AResult) noexcept {
   if (!AResult) return E_POINTER;
   *AResult = nullptr;
   return SafeCall([&] {
-    if (!FChildNodes) FChildNodes = std::make_unique<TVornXmlChildNodes>(Children);
-    *AResult = FChildNodes.get();
-    FChildNodes->AddRef();
+    auto& childNodes = InterfaceState().ChildNodes;
+    if (!childNodes) childNodes = std::make_unique<TVornXmlChildNodes>(Children);
+    *AResult = childNodes.get();
+    childNodes->AddRef();
   });
 }
 
@@ -225,8 +226,9 @@ HRESULT TVornXmlChildNodes::Remove(IVornXmlNode* ANode, WordBool* AResult) noexc
       if (static_cast<IVornXmlNode*>(item.get()) != ANode) continue;
       // Whoever holds references to the node now keeps it alive; the guard
       // frees it at once when nobody does.
-      TVornXmlNode1* node = FList.Remove(item.get()).release();
-      node->FFreeOnRelease = true;
+      TVornXmlNode1* node = item.get();
+      node->InterfaceState().FreeOnRelease = true;
+      FList.Remove(node).release();
       TComPtr<IVornXmlNode> guard(node);
       *AResult = WordTrue;
       return;

@@ -241,9 +241,11 @@ class TContentReader {
     }
     FPending.push_back(std::make_unique<TVornXmlNode1>(ANode.Document));
     TVornXmlNode1& child = *FPending.back();
-    const size_t space = gt.Noted == npos ? npos : gt.Noted - (lt.At + 1);
     // A new node's name is empty: appending is the cheapest way to set it.
-    child.Name.append(SplitTagText(tag, space, child.Attributes));
+    if (gt.Noted == npos)
+      child.Name.append(tag);
+    else
+      child.Name.append(SplitTagText(tag, gt.Noted - (lt.At + 1), child.Attributes));
     if (!selfClosing && !ReadLeaf(child)) Open(child, child.Name);
     return false;
   }

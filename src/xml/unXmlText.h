@@ -15,10 +15,15 @@
 std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags);
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText);
 void AppendEncodedXmlText(WideString& ATarget, std::u16string_view AText);
-// Exact equality; the standard comparison goes character by character
-// both ways, which shows in the reader.
+// Exact equality. The standard comparison orders character by character
+// both ways, and a library call costs more than the few characters of a
+// name: short texts are compared here.
 inline bool EqualXmlText(std::u16string_view A, std::u16string_view B) noexcept {
-  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0);
+  if (A.size() != B.size()) return false;
+  if (A.size() > 16) return std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (A[i] != B[i]) return false;
+  return true;
 }
 // Splits a tag's text whose first space is at ASpace (npos when none) into
 // the name, which is answered as a part of ATagText, and the attributes,
