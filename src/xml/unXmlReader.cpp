@@ -1,8 +1,9 @@
 // The reader. The rules are those of a scanner that cuts the consumed front
 // off its text again and again; here a cursor moves over the text instead,
-// and every search remembers its last answer, so a whole read is linear in
-// the length of the text. Element content is read with a stack of its own
-// rather than by recursion, so nesting depth is bounded by memory only.
+// and no stretch of text is searched twice for the same thing, so a whole
+// read is linear in the length of the text. Element content is read with a
+// stack of its own rather than by recursion, so nesting depth is bounded by
+// memory only.
 #include <iterator>
 #include <vector>
 
@@ -133,8 +134,8 @@ bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
 // elements around it), or at a "<" without a ">".
 //
 // Each search starts after the place where the one before it ended, so the
-// text is passed over once; only a search that found nothing would be
-// repeated by the elements around, and that answer is remembered.
+// text is passed over once; where elements around would search again, the
+// answer is remembered (FindLt, FindGt).
 class TContentReader {
  public:
   explicit TContentReader(TXmlCursor& ACursor) : FCursor(ACursor) {}
@@ -197,13 +198,25 @@ class TContentReader {
     ANode.AddToLog(lgGeneral, ltError, AMessage, AParams);
   }
 
-  // The next AChar from APos, noting the first ANoted before it; ANoneFrom
-  // remembers from where on there is no AChar at all.
-  TXmlCharFound Find(size_t APos, char16_t AChar, char16_t ANoted, size_t& ANoneFrom) const {
-    if (APos >= ANoneFrom) return {npos, npos};
-    const TXmlCharFound found = FindXmlCharNoting(FCursor.Text(), APos, AChar, ANoted);
-    if (found.At == npos) ANoneFrom = APos;
+  // The next ">" from APos, noting a space before it. After a "<" without
+  // one, the elements around search again from further on: that there is
+  // none is remembered.
+  TXmlCharFound FindGt(size_t APos) {
+    if (APos >= FNoGtFrom) return {npos, npos};
+    const TXmlCharFound found = FindXmlCharNoting(FCursor.Text(), APos, u'>', u' ');
+    if (found.At == npos) FNoGtFrom = APos;
     return found;
+  }
+
+  // The next "<" from APos, noting an "&" before it. The elements around an
+  // unclosed one, and a leaf that turns out not to be one, read on from the
+  // same place: the answer is kept for them.
+  TXmlCharFound FindLt(size_t APos) {
+    if (APos != FLtFrom) {
+      FLtFrom = APos;
+      FLt = FindXmlCharNoting(FCursor.Text(), APos, u'<', u'&');
+    }
+    return FLt;
   }
 
   // One round of the element's reading loop; true when the element is done,
@@ -214,7 +227,7 @@ class TContentReader {
       AResult = false;
       return true;
     }
-    const TXmlCharFound lt = Find(FCursor.Pos(), u'<', u'&', FNoLtFrom);
+    const TXmlCharFound lt = FindLt(FCursor.Pos());
     if (lt.At == npos) {
       AResult = AppendRest(ANode.Text);
       if (!AResult) {
@@ -226,7 +239,7 @@ class TContentReader {
     }
     SetText(ANode.Text, FCursor.Until(lt.At), lt.Noted != npos);
     FCursor.MoveTo(lt.At + 1);
-    const TXmlCharFound gt = Find(lt.At + 1, u'>', u' ', FNoGtFrom);
+    const TXmlCharFound gt = FindGt(lt.At + 1);
     if (gt.At == npos) {
       LogError(ANode, "Не найдена закрывающая символ \">\"", {});
       AResult = false;
@@ -256,7 +269,7 @@ class TContentReader {
   bool ReadLeaf(TVornXmlNode1& AChild) {
     const size_t pos = FCursor.Pos();
     if (pos >= FCursor.Size()) return false;
-    const TXmlCharFound lt = Find(pos, u'<', u'&', FNoLtFrom);
+    const TXmlCharFound lt = FindLt(pos);
     if (lt.At == npos) return false;
     // The end tag's ">" is the first after the "<" (a name holds none),
     // and a "/" before it would make the tag self-closing instead.
@@ -300,8 +313,9 @@ class TContentReader {
   size_t RestCopyBound() const { return (size_t{64} << 20) + 8 * FCursor.Size(); }
 
   TXmlCursor& FCursor;
-  size_t FNoLtFrom = npos;
   size_t FNoGtFrom = npos;
+  size_t FLtFrom = npos;
+  TXmlCharFound FLt{npos, npos};
   std::vector<TOpenElement> FOpen;
   std::vector<std::unique_ptr<TVornXmlNode1>> FPending;
   bool FEmptyOpened = false;

@@ -58,7 +58,7 @@ class TAttributeSetter {
     TIndex& index = Index();
     const auto [it, added] = index.try_emplace(WideString(AName), FAttributes.size());
     if (added)
-      FAttributes.emplace_back(WideString(AName), WideString(AValue));
+      FAttributes.push_back({WideString(AName), WideString(AValue)});
     else
       FAttributes[it->second].Value = AValue;
   }
@@ -154,7 +154,7 @@ void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std:
   // The texts may be parts of an attribute already in the list: they are
   // copied in place only when the list is not moved.
   if (AAttributes.size() == AAttributes.capacity()) {
-    AAttributes.emplace_back(WideString(AName), WideString(AValue));
+    AAttributes.push_back({WideString(AName), WideString(AValue)});
     return;
   }
   TAttribute& added = AAttributes.emplace_back();
