@@ -131,30 +131,46 @@ class TSummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> Seconds;  // best time per iteration of each benchmark
 };
 
-// The best times of the two readers over rounds in which they run back to
-// back, so that both see the same load of a shared machine.
-struct TPairedTimes {
-  double Ours = 1e9;
-  double Pugi = 1e9;
+// The best times of both readers at both sizes over rounds in which all
+// four run back to back, so that every ratio compares times taken under the
+// same load of a shared machine. The first rounds are taken up by the heap
+// growing (page faults are dear in a virtual machine): enough rounds are run
+// for it to settle.
+struct TBestTimes {
+  double Ours[2] = {1e9, 1e9};  // 1 MB, 10 MB
+  double Pugi[2] = {1e9, 1e9};
 };
 
-TPairedTimes PairedLoadTimes(size_t ASize, int ARounds) {
-  const WideString& wide = ConfigWideText(ASize);
-  const std::string& narrow = ConfigText(ASize);
-  TPairedTimes best;
+// Thread time of one read into a fresh document; the document is destroyed
+// and the heap tidied afterwards, outside the time.
+template <class TDocument, class TRead>
+double TimeOneRead(TRead&& ARead) {
+  auto document = std::make_unique<TDocument>();
+  const double start = ThreadSeconds();
+  ARead(*document);
+  const double seconds = ThreadSeconds() - start;
+  document.reset();
+  TidyHeap();
+  return seconds;
+}
+
+struct TOurDocument : TVornXmlDocument1 {
+  TOurDocument() : TVornXmlDocument1(WideString(), nullptr) {}
+};
+
+TBestTimes BackToBackLoadTimes(int ARounds) {
+  const size_t sizes[2] = {MB, 10 * MB};
+  TBestTimes best;
   for (int round = 0; round < ARounds; ++round) {
-    auto pugiDocument = std::make_unique<pugi::xml_document>();
-    double start = ThreadSeconds();
-    pugiDocument->load_buffer(narrow.data(), narrow.size());
-    best.Pugi = std::min(best.Pugi, ThreadSeconds() - start);
-    pugiDocument.reset();
-    TidyHeap();
-    auto document = std::make_unique<TVornXmlDocument1>(WideString(), nullptr);
-    start = ThreadSeconds();
-    document->LoadXml(wide);
-    best.Ours = std::min(best.Ours, ThreadSeconds() - start);
-    document.reset();
-    TidyHeap();
+    for (int i = 0; i < 2; ++i) {
+      const std::string& narrow = ConfigText(sizes[i]);
+      const WideString& wide = ConfigWideText(sizes[i]);
+      best.Pugi[i] = std::min(best.Pugi[i], TimeOneRead<pugi::xml_document>([&](pugi::xml_document& ADocument) {
+        ADocument.load_buffer(narrow.data(), narrow.size());
+      }));
+      best.Ours[i] = std::min(best.Ours[i],
+                              TimeOneRead<TOurDocument>([&](TOurDocument& ADocument) { ADocument.LoadXml(wide); }));
+    }
   }
   return best;
 }
@@ -165,13 +181,12 @@ void PrintSummary(const TSummaryReporter& AReporter) {
     return it == AReporter.Seconds.end() ? 0.0 : it->second;
   };
   if (time("BM_LoadXml/1") > 0 && time("BM_PugiXml/1") > 0) {
-    const TPairedTimes one = PairedLoadTimes(MB, 40);
-    const TPairedTimes ten = PairedLoadTimes(10 * MB, 8);
+    const TBestTimes best = BackToBackLoadTimes(20);
     std::printf("Best of back-to-back rounds: LoadXml %.2f ms, pugixml %.2f ms (1 MB); %.1f ms, %.1f ms (10 MB)\n",
-                one.Ours * 1e3, one.Pugi * 1e3, ten.Ours * 1e3, ten.Pugi * 1e3);
-    std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", one.Ours / one.Pugi);
-    std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", ten.Ours / ten.Pugi);
-    std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", ten.Ours / one.Ours);
+                best.Ours[0] * 1e3, best.Pugi[0] * 1e3, best.Ours[1] * 1e3, best.Pugi[1] * 1e3);
+    std::printf("LoadXml / pugixml, 1 MB:   %.2f (target at most 3)\n", best.Ours[0] / best.Pugi[0]);
+    std::printf("LoadXml / pugixml, 10 MB:  %.2f\n", best.Ours[1] / best.Pugi[1]);
+    std::printf("LoadXml 10 MB / 1 MB:      %.2f (target at most 12)\n", best.Ours[1] / best.Ours[0]);
   }
   const double write1 = time("BM_GetXml/1");
   if (write1 > 0) {
