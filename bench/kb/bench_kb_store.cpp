@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "Vorn_AI_Source_Ado.h"
 #include "unKbFiles.h"
 #include "unKbWorkgroup.h"
@@ -32,21 +33,14 @@ void Check(int ACode, sqlite3* ADatabase) {
 class TBenchFiles {
  public:
   TBenchFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FFolder = pattern + "/";
-    CreateDataDatabase(Utf8ToWide(FFolder + "store.mdb"));
-    CreateDescriptionDatabase(Utf8ToWide(FFolder + "descr_db.mdb"));
-    CreateWorkgroupFile(Utf8ToWide(FFolder + "tuvek.mdw"), DataBasePasswordDefault);
-    Fill(FFolder + "store.mdb");
-    std::filesystem::copy_file(FFolder + "store.mdb", FFolder + "raw.mdb");
+    CreateDataDatabase(FFolder.WideFile("store.mdb"));
+    CreateDescriptionDatabase(FFolder.WideFile("descr_db.mdb"));
+    CreateWorkgroupFile(FFolder.WideFile("tuvek.mdw"), DataBasePasswordDefault);
+    Fill(File("store.mdb"));
+    std::filesystem::copy_file(File("store.mdb"), File("raw.mdb"));
   }
-  ~TBenchFiles() {
-    std::error_code error;
-    std::filesystem::remove_all(FFolder, error);
-  }
-  std::string File(const char* AName) const { return FFolder + AName; }
-  WideString Folder() const { return Utf8ToWide(FFolder); }
+  std::string File(const char* AName) const { return FFolder.File(AName); }
+  WideString Folder() const { return FFolder.WideFolder(); }
 
  private:
   static void Fill(const std::string& AFile) {
@@ -59,7 +53,7 @@ class TBenchFiles {
     Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
   }
-  std::string FFolder;
+  TTempFolder FFolder;
 };
 
 TBenchFiles& Files() {

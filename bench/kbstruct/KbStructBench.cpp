@@ -1,10 +1,10 @@
 // What a login and the database checks cost: the password hash of every
 // connection, and the checks a frame store runs at each initialization.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
+#include "TempFolder.h"
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unKbFiles.h"
 #include "unKbWorkgroup.h"
@@ -15,17 +15,13 @@ namespace {
 class TScratch {
  public:
   TScratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxkb-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
     CreateDataDatabase(File("data.mdb"));
     CreateDescriptionDatabase(File("descr_db.mdb"));
   }
-  ~TScratch() { std::filesystem::remove_all(FPath); }
-  WideString File(const char* AName) const { return FromSysPath((FPath / AName).string()); }
+  WideString File(const char* AName) const { return FFolder.WideFile(AName); }
 
  private:
-  std::filesystem::path FPath;
+  TTempFolder FFolder;
 };
 
 WideString Modules() { return ExecutableFolder() + u"../Modules/"; }

@@ -2,7 +2,6 @@
 // file work done directly: open for append, size look-up, one write, close.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,38 +11,27 @@
 #include <string>
 
 #include "unLogFile.h"
+#include "TempFolder.h"
 #include "unPaths.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const AnsiString LineText = "Gen: Добавлено новое сообщение \"hello\"";
 
-struct TBenchFolder {
-  TBenchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vxbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    Path = pattern;
-  }
-  ~TBenchFolder() { fs::remove_all(Path); }
-  fs::path Path;
-};
-
-TBenchFolder& Folder() {
-  static TBenchFolder folder;
+TTempFolder& Folder() {
+  static TTempFolder folder;
   return folder;
 }
 
 void BM_WriteLogFile(benchmark::State& AState) {
-  const WideString fileName = FromSysPath((Folder().Path / "writer.log").string());
+  const WideString fileName = FromSysPath((Folder() / "writer.log").string());
   for (auto _ : AState)
     if (!WriteLogFile(ltInformation, LineText, fileName, WideString(), WideString())) AState.SkipWithError("write failed");
   AState.SetItemsProcessed(AState.iterations());
 }
 
 void BM_BarePosix(benchmark::State& AState) {
-  const std::string fileName = (Folder().Path / "bare.log").string();
+  const std::string fileName = (Folder() / "bare.log").string();
   // The line as the writer would write it: stamp, type word, text, CR LF.
   const std::string line = "2026.01.01 00:00:00:000 INFO    " + LineText + "\r\n";
   for (auto _ : AState) {
@@ -58,7 +46,7 @@ void BM_BarePosix(benchmark::State& AState) {
 }
 
 void BM_LogFileTextAddToLog(benchmark::State& AState) {
-  TLogFileText output(FromSysPath((Folder().Path / "output.log").string()));
+  TLogFileText output(FromSysPath((Folder() / "output.log").string()));
   for (auto _ : AState) output.AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\"", {"hello"});
   AState.SetItemsProcessed(AState.iterations());
 }

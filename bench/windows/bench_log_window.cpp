@@ -6,31 +6,14 @@
 
 #include <filesystem>
 
-#include <stdlib.h>
-
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
+#include "TempFolder.h"
 #include "unPaths.h"
 
 namespace {
 
 constexpr int MessageCount = 20000;
-
-class TTempLogFolder {
- public:
-  TTempLogFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) FPath = pattern;
-  }
-  ~TTempLogFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  WideString Folder() const { return FromSysPath(FPath.string() + "/"); }
-
- private:
-  std::filesystem::path FPath;
-};
 
 void SendMessages(TLogDocument& ADocument) {
   for (int i = 0; i < MessageCount; ++i)
@@ -40,8 +23,8 @@ void SendMessages(TLogDocument& ADocument) {
 void BM_LogRootWindowAndFile(benchmark::State& AState) {
   for (auto _ : AState) {
     AState.PauseTiming();
-    TTempLogFolder folder;
-    auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet{lWindow, lFile}, folder.Folder(), 3, "VX_Chat");
+    TTempFolder folder;
+    auto root = MakeLog<TLogDocumentsAll>(nullptr, TLogTypeSet{lWindow, lFile}, folder.WideFolder(), 3, "VX_Chat");
     root->Show();
     QCoreApplication::processEvents();
     AState.ResumeTiming();

@@ -19,6 +19,7 @@
 #include <stdlib.h>
 
 #include "unMain.h"
+#include "TempFolder.h"
 #include "unPaths.h"
 
 namespace fs = std::filesystem;
@@ -64,22 +65,6 @@ int RunMinimalRole(int argc, char** argv) {
   ReportIdleThenEnd([] { QCoreApplication::quit(); });
   return application.exec();
 }
-
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vxstart-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    fs::remove_all(FPath, ignored);
-  }
-  const fs::path& Path() const { return FPath; }
-
- private:
-  fs::path FPath;
-};
 
 double GProgramSeconds = 0, GMinimalSeconds = 0;
 int GProgramRuns = 0, GMinimalRuns = 0;

@@ -3,39 +3,13 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "unStrings.h"
-
-// A fresh folder under the system's temporary folder, removed with its
-// contents at the end of the test.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-ado-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(FPath, error);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::string File(const std::string& AName) const { return (FPath / AName).string(); }
-  WideString WideFile(const std::string& AName) const { return Utf8ToWide(File(AName)); }
-  // The folder with a trailing "/".
-  WideString WideFolder() const { return Utf8ToWide(FPath.string() + "/"); }
-
- private:
-  std::filesystem::path FPath;
-};
 
 // Runs SQL on a file, creating it when missing; raises on any error.
 inline void ExecuteSql(const std::string& AFileName, const std::string& ASql) {

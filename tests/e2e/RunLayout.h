@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unPaths.h"
 
 namespace fs = std::filesystem;

@@ -247,7 +247,9 @@ TEST_F(SourceAdo, BadFilesGiveMessagesAndNoAnswersButNoCrash) {
     store->Initialize();
     EXPECT_EQ(store->NewFreim(3000, 1), 0);
     EXPECT_FALSE(store->LoadFreim(3000));
-    if (!c.Expected.empty()) EXPECT_TRUE(FLog.Contains(c.Expected)) << FLog.All();
+    if (!c.Expected.empty()) {
+      EXPECT_TRUE(FLog.Contains(c.Expected)) << FLog.All();
+    }
     EXPECT_GT(FLog.CountOf(ltError), 0u);
   }
   EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));

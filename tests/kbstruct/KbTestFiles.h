@@ -1,4 +1,4 @@
-// Small aids shared by the knowledge-base tests: a temporary folder and a
+// Small aids shared by the knowledge-base tests: the temporary folder and a
 // raw SQLite handle for preparing files.
 #pragma once
 
@@ -11,28 +11,7 @@
 
 #include <gtest/gtest.h>
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vxkb-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = pattern;
-  }
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::string File(const std::string& AName) const { return (FPath / AName).string(); }
-
- private:
-  std::filesystem::path FPath;
-};
+#include "TempFolder.h"
 
 struct TSqliteCloser {
   void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 
 inline const char* const ServiceNames[] = {"ZEL_LogSystem.Service_Info", "ZEL_LogSystem.Service_Config",
                                            "ZEL_LogSystem.Service_Work"};

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unLogDocumentsAll.h"
 #include "unLogSystem.h"
 

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unFormat.h"
 #include "unStrings.h"
 

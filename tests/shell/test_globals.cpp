@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unGlobals.h"
 #include "unPaths.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "FormsTestApp.h"
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
 #include "unLogFile.h"

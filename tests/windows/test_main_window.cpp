@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "FormsTestApp.h"
-#include "log/TempFolder.h"
+#include "TempFolder.h"
 #include "unLogDocumentForm.h"
 #include "unMain.h"
 #include "unPaths.h"

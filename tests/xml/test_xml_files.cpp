@@ -9,6 +9,7 @@
 #include "XmlReference.h"
 #include "XmlTestSupport.h"
 #include "unExceptions.h"
+#include "unPaths.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ std::string Utf8(std::u16string_view AText) { return WideToUtf8(AText); }
 
 class XmlFiles : public ::testing::Test {
  protected:
-  TXmlTempFolder Folder;
+  TTempFolder Folder;
 };
 
 TEST_F(XmlFiles, NewDocumentSavedAtOnce) {
-  const WideString name = Folder.File("new.config");
+  const WideString name = Folder.WideFile("new.config");
   TVornXmlDocument1 document(WideString(), nullptr);
   EXPECT_TRUE(document.SaveToFile(name));
   EXPECT_EQ(ReadBytes(name),
@@ -31,7 +32,7 @@ TEST_F(XmlFiles, NewDocumentSavedAtOnce) {
 }
 
 TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
-  const WideString name = Folder.File("VXAgentChat.config");
+  const WideString name = Folder.WideFile("VXAgentChat.config");
   {
     TVornXmlDocument1 document(WideString(), nullptr);
     TVornXmlNode1* form = document.Root->GetChild(u"FormMain");
@@ -57,7 +58,7 @@ TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
 }
 
 TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {
-  const WideString name = Folder.File("lines.config");
+  const WideString name = Folder.WideFile("lines.config");
   WriteBytes(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Config>\n  <Text>first line   \r\n"
                    "   second\tline  </Text>\r\n  <B>\r\n</B>\n</Config>");
   TRecordingXmlDocument document(name);
@@ -69,7 +70,7 @@ TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {
 }
 
 TEST_F(XmlFiles, MissingFile) {
-  const WideString name = Folder.File("missing.config");
+  const WideString name = Folder.WideFile("missing.config");
   TRecordingXmlDocument document(name);
   EXPECT_FALSE(document.LoadResult);
   EXPECT_EQ(XmlReference::Dump(*document.Root), "[Config] text=\"\"\n");
@@ -80,7 +81,7 @@ TEST_F(XmlFiles, MissingFile) {
 }
 
 TEST_F(XmlFiles, LoadFromFileNames) {
-  const WideString first = Folder.File("first.config"), second = Folder.File("second.config");
+  const WideString first = Folder.WideFile("first.config"), second = Folder.WideFile("second.config");
   WriteBytes(first, "<Config><A>1</A></Config>");
   WriteBytes(second, "<Config><B>2</B></Config>");
   TVornXmlDocument1 document(WideString(), nullptr);
@@ -95,9 +96,9 @@ TEST_F(XmlFiles, LoadFromFileNames) {
 
 TEST_F(XmlFiles, SaveToOtherNameKeepsFileName) {
   TVornXmlDocument1 document(WideString(), nullptr);
-  document.FileName = Folder.File("own.config");
-  EXPECT_TRUE(document.SaveToFile(Folder.File("other.config")));
-  EXPECT_EQ(Utf8(document.FileName), Utf8(Folder.File("own.config")));
+  document.FileName = Folder.WideFile("own.config");
+  EXPECT_TRUE(document.SaveToFile(Folder.WideFile("other.config")));
+  EXPECT_EQ(Utf8(document.FileName), Utf8(Folder.WideFile("own.config")));
   EXPECT_FALSE(std::filesystem::exists(Folder.Path() / "own.config"));
 }
 
@@ -105,7 +106,7 @@ TEST_F(XmlFiles, SaveToOtherNameKeepsFileName) {
 class XmlFailedSave : public XmlFiles {
  protected:
   void SetUp() override {
-    Name = Folder.File("keep.config");
+    Name = Folder.WideFile("keep.config");
     WriteBytes(Name, OldContents);
     Document.Root->GetChild(u"Big")->WriteString(u"Value", WideString(100000, u'x'));
   }
@@ -148,9 +149,9 @@ TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
 }
 
 TEST_F(XmlFailedSave, MissingFolderOrFolderInTheWay) {
-  EXPECT_FALSE(Document.SaveToFile(Folder.File("no/such/folder.config")));
+  EXPECT_FALSE(Document.SaveToFile(Folder.WideFile("no/such/folder.config")));
   std::filesystem::create_directory(Folder.Path() / "dir.config");
-  EXPECT_FALSE(Document.SaveToFile(Folder.File("dir.config")));
+  EXPECT_FALSE(Document.SaveToFile(Folder.WideFile("dir.config")));
   EXPECT_TRUE(std::filesystem::is_directory(Folder.Path() / "dir.config"));
   std::filesystem::remove(Folder.Path() / "dir.config");
   TVornXmlDocument1 unnamed(WideString(), nullptr);
@@ -159,7 +160,7 @@ TEST_F(XmlFailedSave, MissingFolderOrFolderInTheWay) {
 }
 
 TEST_F(XmlFiles, SaveKeepsPermissionsOfTheOldFile) {
-  const WideString name = Folder.File("private.config");
+  const WideString name = Folder.WideFile("private.config");
   WriteBytes(name, "old");
   std::filesystem::permissions(ToSysPath(name),
                                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -209,7 +210,7 @@ TEST_F(XmlFiles, BadFiles) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.Name);
-    const WideString name = Folder.File("bad.config");
+    const WideString name = Folder.WideFile("bad.config");
     WriteBytes(name, test.Bytes);
     TRecordingXmlDocument document(name);
     TRecordingXmlDocument reference;
@@ -229,7 +230,7 @@ TEST_F(XmlFiles, LargeFile) {
                            "    <Caption>Text &lt;value&gt;</Caption>\r\n  </Item>\r\n";
   while (text.size() < 50u * 1024 * 1024) text += item;
   text += "</Config>\r\n";
-  const WideString name = Folder.File("large.config");
+  const WideString name = Folder.WideFile("large.config");
   WriteBytes(name, text);
   TVornXmlDocument1 document(name, nullptr);
   const int32_t items = document.Root->ChildCount();
