@@ -117,12 +117,7 @@ void TAIFreim::ChangeType(int64_t AValue) {
 
 bool TAIFreim::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                         const TVarRecs& AParams) {
-  if (!OnAddToLog) return false;
-  try {
-    return OnAddToLog(AGroup, AType, AStrMsg, AParams);
-  } catch (...) {
-    return false;
-  }
+  return AddToLogSafely(OnAddToLog, AGroup, AType, AStrMsg, AParams);
 }
 
 int32_t TAIFreim::WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,

@@ -6,13 +6,8 @@
 
 bool TLoggerObject::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                              const TVarRecs& AParams) {
-  if (!OnAddToLog) return false;
-  try {
-    return OnAddToLog(AGroup, AType, AStrMsg, AParams);
-  } catch (...) {
-    // A plain object's logging must never stop its work.
-    return false;
-  }
+  // A plain object's logging must never stop its work.
+  return AddToLogSafely(OnAddToLog, AGroup, AType, AStrMsg, AParams);
 }
 
 void TLogDisposer::operator()(TLogNode* ANode) const noexcept {

@@ -65,3 +65,13 @@ int32_t LastCharPos(std::u16string_view AText, WideChar AChar) {
   const size_t pos = AText.rfind(AChar);
   return pos == std::u16string_view::npos ? 0 : static_cast<int32_t>(pos + 1);
 }
+
+bool AddToLogSafely(const TAddToLog& ALog, TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                    const TVarRecs& AParams) noexcept {
+  if (!ALog) return false;
+  try {
+    return ALog(AGroup, AType, AStrMsg, AParams);
+  } catch (...) {
+    return false;
+  }
+}

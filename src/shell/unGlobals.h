@@ -51,6 +51,10 @@ class TLogTypeSet {
 // arguments; answers whether the message was taken. Empty = nothing logged.
 using TAddToLog = std::function<bool(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                      const TVarRecs& AParams)>;
+// Passes a message to ALog: false when it is empty or raises, otherwise its
+// answer. For senders whose logging must never stop their work.
+bool AddToLogSafely(const TAddToLog& ALog, TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                    const TVarRecs& AParams) noexcept;
 // The wide-pattern twin: -1 not taken, 0 or more taken.
 using TWriteToLog = std::function<int32_t(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                                           const TVarRecs& AParams)>;
