@@ -18,6 +18,27 @@ bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
   return false;
 }
 
+bool TStructComparison::Compare(const TDBStructRec& AStruct) {
+  for (size_t i = 0; i < AStruct.TableCount; ++i) Table(DBTable(AStruct, i));
+  return FSame;
+}
+
+void TStructComparison::Differs(const char* APattern, std::initializer_list<std::string> AArgs) {
+  FLog.Difference(APattern, AArgs);
+  FSame = false;
+}
+
+bool CompareFile(const std::string& AFileName, const TCheckLog& ALog, const char* AReadError,
+                 const std::function<bool()>& AComparison) {
+  if (!FileFound(AFileName, ALog)) return false;
+  try {
+    return AComparison();
+  } catch (const ECheckError& error) {
+    ALog.Error(AReadError, {AFileName, error.what()});
+    return false;
+  }
+}
+
 std::string NameKey(std::string_view AName) { return AnsiUpperCase(AName); }
 
 std::string TypeKey(std::string_view AType) {

@@ -3,6 +3,7 @@
 // message each, and answers whether there was none.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,30 @@ bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const
 
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
+// What the data and description checks share: they go through the tables
+// of the structure, and each difference is reported as it is found and makes
+// the answer false.
+class TStructComparison {
+ public:
+  virtual ~TStructComparison() = default;
+  bool Compare(const TDBStructRec& AStruct);
+
+ protected:
+  TStructComparison(const std::string& AFileName, const TCheckLog& ALog) : FFileName(AFileName), FLog(ALog) {}
+  virtual void Table(const TTableRec& ATable) = 0;
+  void Differs(const char* APattern, std::initializer_list<std::string> AArgs);
+
+  const std::string& FFileName;
+  const TCheckLog& FLog;
+
+ private:
+  bool FSame = true;
+};
+
+// Makes the comparison and runs it, when the file exists. A read error is
+// reported with AReadError (the file name and the reason) and answers false.
+bool CompareFile(const std::string& AFileName, const TCheckLog& ALog, const char* AReadError,
+                 const std::function<bool()>& AComparison);
 // Keys for comparing names (letter case ignored) and types (case and blanks
 // ignored).
 std::string NameKey(std::string_view AName);

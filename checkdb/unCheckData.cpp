@@ -45,22 +45,12 @@ bool SameNames(const std::vector<std::string>& A, const std::vector<std::string>
 }
 
 // Compares one file with one structure, reporting as it goes.
-class TDataComparison {
+class TDataComparison : public TStructComparison {
  public:
   TDataComparison(const std::string& AFileName, const TCheckLog& ALog)
-      : FFileName(AFileName), FLog(ALog), FDatabase(AFileName) {}
-
-  bool Compare(const TDBStructRec& AStruct) {
-    for (size_t i = 0; i < AStruct.TableCount; ++i) Table(DBTable(AStruct, i));
-    return FSame;
-  }
+      : TStructComparison(AFileName, ALog), FDatabase(AFileName) {}
 
  private:
-  void Differs(const char* APattern, std::initializer_list<std::string> AArgs) {
-    FLog.Difference(APattern, AArgs);
-    FSame = false;
-  }
-
   bool TableExists(const std::string& AName) {
     TCheckStatement find(FDatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
     return find.Bind(1, AName).Next();
@@ -87,7 +77,7 @@ class TDataComparison {
     return indexes;
   }
 
-  void Table(const TTableRec& ATable) {
+  void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
     if (!TableExists(table)) return Differs("БД \"%s\": нет таблицы \"%s\"", {FFileName, table});
     const std::vector<TColumnInfo> columns = Columns(table);
@@ -175,20 +165,12 @@ class TDataComparison {
               {FFileName, table, index.Name, JoinNames(index.Columns)});
   }
 
-  const std::string& FFileName;
-  const TCheckLog& FLog;
   TCheckDatabase FDatabase;
-  bool FSame = true;
 };
 
 }  // namespace
 
 bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  if (!FileFound(AFileName, ALog)) return false;
-  try {
-    return TDataComparison(AFileName, ALog).Compare(AStruct);
-  } catch (const ECheckError& error) {
-    ALog.Error("Ошибка при чтении БД \"%s\": %s", {AFileName, error.what()});
-    return false;
-  }
+  return CompareFile(AFileName, ALog, "Ошибка при чтении БД \"%s\": %s",
+                     [&] { return TDataComparison(AFileName, ALog).Compare(AStruct); });
 }

@@ -34,26 +34,16 @@ TFieldRows ReadFieldRows(const TCheckDatabase& ADatabase) {
   return rows;
 }
 
-class TDescrComparison {
+class TDescrComparison : public TStructComparison {
  public:
-  TDescrComparison(const std::string& AFileName, const TCheckLog& ALog) : FFileName(AFileName), FLog(ALog) {
+  TDescrComparison(const std::string& AFileName, const TCheckLog& ALog) : TStructComparison(AFileName, ALog) {
     const TCheckDatabase database(AFileName);
     FTables = ReadTableRows(database);
     FFields = ReadFieldRows(database);
   }
 
-  bool Compare(const TDBStructRec& AStruct) {
-    for (size_t i = 0; i < AStruct.TableCount; ++i) Table(DBTable(AStruct, i));
-    return FSame;
-  }
-
  private:
-  void Differs(const char* APattern, std::initializer_list<std::string> AArgs) {
-    FLog.Difference(APattern, AArgs);
-    FSame = false;
-  }
-
-  void Table(const TTableRec& ATable) {
+  void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
     const auto tableRow = FTables.find(NameKey(table));
     if (tableRow == FTables.end()) Differs("Описание \"%s\": нет таблицы \"%s\"", {FFileName, table});
@@ -92,21 +82,13 @@ class TDescrComparison {
               {FFileName, ATable, name, ARow.Required, required});
   }
 
-  const std::string& FFileName;
-  const TCheckLog& FLog;
   TTableRows FTables;
   TFieldRows FFields;
-  bool FSame = true;
 };
 
 }  // namespace
 
 bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  if (!FileFound(AFileName, ALog)) return false;
-  try {
-    return TDescrComparison(AFileName, ALog).Compare(AStruct);
-  } catch (const ECheckError& error) {
-    ALog.Error("Ошибка при чтении описания БД \"%s\": %s", {AFileName, error.what()});
-    return false;
-  }
+  return CompareFile(AFileName, ALog, "Ошибка при чтении описания БД \"%s\": %s",
+                     [&] { return TDescrComparison(AFileName, ALog).Compare(AStruct); });
 }
