@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
-#include "kbstruct/KbTestFiles.h"
+#include "db/KbTestFiles.h"
 #include "unFormat.h"
 #include "unKbFiles.h"
 #include "unPaths.h"

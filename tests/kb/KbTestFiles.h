@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ado/AdoTestFiles.h"
+#include "db/AdoTestFiles.h"
 #include "unFormat.h"
 #include "unGlobals.h"
 #include "unKbFiles.h"

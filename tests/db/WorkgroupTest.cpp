@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kbstruct/KbTestFiles.h"
+#include "db/KbTestFiles.h"
 #include "unExceptions.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"

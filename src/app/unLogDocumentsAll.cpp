@@ -4,10 +4,8 @@
 #include "unLogDocumentForm.h"
 #include "unLogFile.h"
 #include "unLogProgram.h"
-#include "unPaths.h"
-#ifdef VX_HAVE_LOG_SYSTEM
 #include "unLogSystem.h"
-#endif
+#include "unPaths.h"
 
 WideString LogFileNameFor(const WideString& AExecutablePath, const WideString& ALogFilePath) {
   WideString baseName = ExtractFileName(AExecutablePath);
@@ -52,8 +50,7 @@ void TLogDocumentsAll::AddFileOutput(const WideString& ALogFilePath) {
 }
 
 // The service output reports its own failure to the outputs built so far.
-void TLogDocumentsAll::AddServiceOutput([[maybe_unused]] int32_t ALogID, [[maybe_unused]] const AnsiString& ALogName) {
-#ifdef VX_HAVE_LOG_SYSTEM
+void TLogDocumentsAll::AddServiceOutput(int32_t ALogID, const AnsiString& ALogName) {
   try {
     AddDocument(MakeLog<TLogSystem>(ALogID, ALogName));
   } catch (...) {
@@ -61,7 +58,6 @@ void TLogDocumentsAll::AddServiceOutput([[maybe_unused]] int32_t ALogID, [[maybe
                AnsiToWide("Ошибка присоединения к системе логирования ID=%d Name=\"%s\" \"%s\" <%s.%s>"),
                {ALogID, ALogName, CurrentExceptionMessage(), ClassName(), "Create"});
   }
-#endif
 }
 
 void TLogDocumentsAll::AddProgramOutput() {

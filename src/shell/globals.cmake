@@ -1,3 +1,0 @@
-add_library(vx_shell_globals STATIC unGlobals.cpp)
-target_include_directories(vx_shell_globals PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vx_shell_globals PUBLIC vx_platform)
