@@ -2,11 +2,12 @@
 // check with a message and the answer false.
 #include "unCheckDB.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <type_traits>
 
-#include "unCheckSqlite.h"
+#include "unExceptions.h"
 #include "unStrings.h"
 
 #define VX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -16,6 +17,20 @@ bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
   if (stat(AnsiToUtf8(AFileName).c_str(), &info) == 0) return true;
   ALog.Error("Файл БД \"%s\" не найден", {AFileName});
   return false;
+}
+
+// A truncated or damaged file shows here rather than as a puzzling
+// difference later.
+TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName) {
+  TSQLiteDatabase database = OpenSQLite(AnsiToUtf8(AFileName), SQLITE_OPEN_READONLY);
+  TSQLiteStatement check(database.get(), "PRAGMA quick_check");
+  std::string problems;
+  while (check.Step()) {
+    const std::string line = check.ColumnText(0);
+    if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
+  }
+  if (!problems.empty()) throw EDatabaseError(problems);
+  return database;
 }
 
 bool TStructComparison::Compare(const TDBStructRec& AStruct) {
@@ -33,8 +48,8 @@ bool CompareFile(const std::string& AFileName, const TCheckLog& ALog, const char
   if (!FileFound(AFileName, ALog)) return false;
   try {
     return AComparison();
-  } catch (const ECheckError& error) {
-    ALog.Error(AReadError, {AFileName, error.what()});
+  } catch (const EDatabaseError& error) {
+    ALog.Error(AReadError, {AFileName, error.Message()});
     return false;
   }
 }
@@ -65,7 +80,7 @@ int32_t Guarded(const char* AFileName, TLibraryLogProc ALogProc, TCheck ACheck) 
 }
 
 const TDBStructRec& Structure(const TDBStructRec* AStruct) {
-  if (AStruct == nullptr) throw ECheckError("структура БД не задана");
+  if (AStruct == nullptr) throw EDatabaseError("структура БД не задана");
   return *AStruct;
 }
 

@@ -9,6 +9,7 @@
 
 #include "unCheckLog.h"
 #include "unDBGlobals.h"
+#include "unSQLite.h"
 
 // The operating-system user may read and write the file (and create the
 // journal beside it).
@@ -22,6 +23,8 @@ bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const
 
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
+// Opens an existing file for reading and makes sure it is a whole database.
+TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName);
 // What the data and description checks share: they go through the tables
 // of the structure, and each difference is reported as it is found and makes
 // the answer false.
@@ -42,8 +45,9 @@ class TStructComparison {
   bool FSame = true;
 };
 
-// Makes the comparison and runs it, when the file exists. A read error is
-// reported with AReadError (the file name and the reason) and answers false.
+// Makes the comparison and runs it, when the file exists. A read error
+// (EDatabaseError) is reported with AReadError (the file name and the
+// reason) and answers false.
 bool CompareFile(const std::string& AFileName, const TCheckLog& ALog, const char* AReadError,
                  const std::function<bool()>& AComparison);
 // Keys for comparing names (letter case ignored) and types (case and blanks

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "unCheckDB.h"
-#include "unCheckSqlite.h"
 #include "unKbSchema.h"
 
 namespace {
@@ -48,31 +47,34 @@ bool SameNames(const std::vector<std::string>& A, const std::vector<std::string>
 class TDataComparison : public TStructComparison {
  public:
   TDataComparison(const std::string& AFileName, const TCheckLog& ALog)
-      : TStructComparison(AFileName, ALog), FDatabase(AFileName) {}
+      : TStructComparison(AFileName, ALog), FDatabase(OpenWholeDatabase(AFileName)) {}
 
  private:
   bool TableExists(const std::string& AName) {
-    TCheckStatement find(FDatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    return find.Bind(1, AName).Next();
+    TSQLiteStatement find(FDatabase.get(),
+                          "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    return find.Bind(1, AnsiToWide(AName)).Step();
   }
 
   std::vector<TColumnInfo> Columns(const std::string& ATable) {
-    TCheckStatement read(FDatabase, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
-    read.Bind(1, ATable);
+    TSQLiteStatement read(FDatabase.get(),
+                          "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+    read.Bind(1, AnsiToWide(ATable));
     std::vector<TColumnInfo> columns;
-    while (read.Next()) columns.push_back({read.Text(0), read.Text(1), read.Integer(2) != 0, read.Integer(3)});
+    while (read.Step())
+      columns.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInteger(2) != 0, read.ColumnInteger(3)});
     return columns;
   }
 
   std::vector<TIndexInfo> Indexes(const std::string& ATable) {
-    TCheckStatement list(FDatabase, "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
-    list.Bind(1, ATable);
+    TSQLiteStatement list(FDatabase.get(), "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
+    list.Bind(1, AnsiToWide(ATable));
     std::vector<TIndexInfo> indexes;
-    while (list.Next()) indexes.push_back({list.Text(0), list.Integer(1) != 0, {}});
+    while (list.Step()) indexes.push_back({list.ColumnText(0), list.ColumnInteger(1) != 0, {}});
     for (TIndexInfo& index : indexes) {
-      TCheckStatement columns(FDatabase, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-      columns.Bind(1, index.Name);
-      while (columns.Next()) index.Columns.push_back(columns.Text(0));
+      TSQLiteStatement columns(FDatabase.get(), "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+      columns.Bind(1, AnsiToWide(index.Name));
+      while (columns.Step()) index.Columns.push_back(columns.ColumnText(0));
     }
     return indexes;
   }
@@ -165,7 +167,7 @@ class TDataComparison : public TStructComparison {
               {FFileName, table, index.Name, JoinNames(index.Columns)});
   }
 
-  TCheckDatabase FDatabase;
+  const TSQLiteDatabase FDatabase;
 };
 
 }  // namespace

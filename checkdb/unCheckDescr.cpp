@@ -1,7 +1,6 @@
 #include <map>
 
 #include "unCheckDB.h"
-#include "unCheckSqlite.h"
 #include "unKbSchema.h"
 
 namespace {
@@ -17,29 +16,30 @@ struct TFieldRow {
 using TTableRows = std::map<std::string, int64_t>;
 using TFieldRows = std::map<std::string, std::map<std::string, TFieldRow>>;
 
-TTableRows ReadTableRows(const TCheckDatabase& ADatabase) {
-  TCheckStatement read(ADatabase, "SELECT \"ID\", \"TBL_NAME\" FROM \"ZEL_DESC_TABLE\"");
+TTableRows ReadTableRows(sqlite3* ADatabase) {
+  TSQLiteStatement read(ADatabase, "SELECT \"ID\", \"TBL_NAME\" FROM \"ZEL_DESC_TABLE\"");
   TTableRows rows;
-  while (read.Next()) rows[NameKey(read.Text(1))] = read.Integer(0);
+  while (read.Step()) rows[NameKey(read.ColumnText(1))] = read.ColumnInteger(0);
   return rows;
 }
 
-TFieldRows ReadFieldRows(const TCheckDatabase& ADatabase) {
-  TCheckStatement read(ADatabase,
-                       "SELECT \"TBL_NAME\", \"FLD_NAME\", \"ID_TABLE\", \"FLD_TYPE\", \"FLD_REQUER\" "
-                       "FROM \"ZEL_DESC_FIELD\"");
+TFieldRows ReadFieldRows(sqlite3* ADatabase) {
+  TSQLiteStatement read(ADatabase,
+                        "SELECT \"TBL_NAME\", \"FLD_NAME\", \"ID_TABLE\", \"FLD_TYPE\", \"FLD_REQUER\" "
+                        "FROM \"ZEL_DESC_FIELD\"");
   TFieldRows rows;
-  while (read.Next())
-    rows[NameKey(read.Text(0))][NameKey(read.Text(1))] = {read.Text(1), read.Integer(2), read.Text(3), read.Text(4)};
+  while (read.Step())
+    rows[NameKey(read.ColumnText(0))][NameKey(read.ColumnText(1))] = {read.ColumnText(1), read.ColumnInteger(2),
+                                                                      read.ColumnText(3), read.ColumnText(4)};
   return rows;
 }
 
 class TDescrComparison : public TStructComparison {
  public:
   TDescrComparison(const std::string& AFileName, const TCheckLog& ALog) : TStructComparison(AFileName, ALog) {
-    const TCheckDatabase database(AFileName);
-    FTables = ReadTableRows(database);
-    FFields = ReadFieldRows(database);
+    const TSQLiteDatabase database = OpenWholeDatabase(AFileName);
+    FTables = ReadTableRows(database.get());
+    FFields = ReadFieldRows(database.get());
   }
 
  private:

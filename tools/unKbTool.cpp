@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unKbFiles.h"
 #include "unPaths.h"
+#include "unSQLite.h"
 
 namespace {
 
@@ -45,37 +45,17 @@ bool CreateIfMissing(TKbFileKind AKind, const WideString& AFileName, const WideS
   return CreateOneFile(AKind, AFileName, APassword, AOut, AErr) == 0;
 }
 
-struct TDatabaseCloser {
-  void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }
-};
-struct TStatementCloser {
-  void operator()(sqlite3_stmt* AStatement) const { sqlite3_finalize(AStatement); }
-};
-
-[[noreturn]] void RaiseSQLite(sqlite3* ADatabase) {
-  throw EDatabaseError(Utf8ToAnsi(ADatabase ? sqlite3_errmsg(ADatabase) : "out of memory"));
-}
-
 void PrintFrames(const WideString& AFileName, std::ostream& AOut) {
-  sqlite3* handle = nullptr;
-  const int opened = sqlite3_open_v2(ToSysPath(AFileName).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-  const std::unique_ptr<sqlite3, TDatabaseCloser> database(handle);
-  if (opened != SQLITE_OK) RaiseSQLite(handle);
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(handle,
-                         "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" "
-                         "ORDER BY \"Id\"",
-                         -1, &raw, nullptr) != SQLITE_OK)
-    RaiseSQLite(handle);
-  const std::unique_ptr<sqlite3_stmt, TStatementCloser> select(raw);
+  const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
+  TSQLiteStatement select(database.get(),
+                          "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" "
+                          "ORDER BY \"Id\"");
   AOut << "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n";
-  int step;
-  while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-    AOut << sqlite3_column_int64(raw, 0) << '\t' << sqlite3_column_int64(raw, 1) << '\t'
-         << FormatDateTime("dd.mm.yyyy hh:nn:ss", sqlite3_column_double(raw, 2)) << '\t'
-         << sqlite3_column_int64(raw, 3) << '\t' << sqlite3_column_int64(raw, 4) << '\n';
+  while (select.Step()) {
+    AOut << select.ColumnInteger(0) << '\t' << select.ColumnInteger(1) << '\t'
+         << FormatDateTime("dd.mm.yyyy hh:nn:ss", select.ColumnFloat(2)) << '\t' << select.ColumnInteger(3) << '\t'
+         << select.ColumnInteger(4) << '\n';
   }
-  if (step != SQLITE_DONE) RaiseSQLite(handle);
 }
 
 // The wrappers stay silent about a library they cannot load; say why here.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "unExceptions.h"
 #include "unXml.h"
 
 void TAIFreimDisposer::operator()(TAIFreim* AFreim) const noexcept {
@@ -21,20 +20,6 @@ void ReadCreationTime(TVornXmlNode1* AElement, TDateTime& AValue) {
   std::replace(text.begin(), text.end(), AnsiCharToWide(FormatSettings().DecimalSeparator), u'.');
   double number = 0;
   if (TryStrToFloat(text, number)) AValue = number;
-}
-
-// Hands an interface out through an output argument with a reference of its own.
-template <class T>
-void HandOut(T* AValue, T** AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
-  if (AValue) AValue->AddRef();
-  *AResult = AValue;
-}
-
-template <class T>
-void Answer(const T& AValue, T* AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
-  *AResult = AValue;
 }
 
 WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
@@ -132,27 +117,27 @@ void* TAIFreim::GetInterface(const TGUID& AIID) noexcept {
 }
 
 HRESULT TAIFreim::GetConnects(IAI_Connects** AResult) noexcept {
-  return SafeCall([&] { HandOut<IAI_Connects>(Connects.get(), AResult); });
+  return HandOut(AResult, [&] { return Connects.get(); });
 }
 
 HRESULT TAIFreim::GetData(IAIData** AResult) noexcept {
-  return SafeCall([&] { HandOut(Data.Get(), AResult); });
+  return HandOut(AResult, [&] { return Data.Get(); });
 }
 
 HRESULT TAIFreim::GetDateTimeCreate(TDateTime* AResult) noexcept {
-  return SafeCall([&] { Answer(DateTimeCreate, AResult); });
+  return HandOut(AResult, [&] { return DateTimeCreate; });
 }
 
 HRESULT TAIFreim::GetIdText(WideString* AResult) noexcept {
-  return SafeCall([&] { Answer(IntToWide(Id), AResult); });
+  return HandOut(AResult, [&] { return IntToWide(Id); });
 }
 
 HRESULT TAIFreim::GetType(int64_t* AResult) noexcept {
-  return SafeCall([&] { Answer(Type, AResult); });
+  return HandOut(AResult, [&] { return Type; });
 }
 
 HRESULT TAIFreim::GetSource(IAISource** AResult) noexcept {
-  return SafeCall([&] { HandOut(Source.Get(), AResult); });
+  return HandOut(AResult, [&] { return Source.Get(); });
 }
 
 HRESULT TAIFreim::SetFreimData(int64_t AId, int64_t AType, TDateTime ADateTimeCreate, int64_t /*ADataSize*/,
@@ -231,47 +216,47 @@ bool TAI_Connects::SaveToXml(TVornXmlNode1* AElement) {
 }
 
 HRESULT TAI_Connects::Add(int64_t AIdFreim, int32_t* AResult) noexcept {
-  return SafeCall([&] { Answer(Add(AIdFreim), AResult); });
+  return HandOut(AResult, [&] { return Add(AIdFreim); });
 }
 
 HRESULT TAI_Connects::Clear(WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(Clear()), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(Clear()); });
 }
 
 HRESULT TAI_Connects::Delete(int64_t AIdFreim, WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(Delete(AIdFreim)), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(Delete(AIdFreim)); });
 }
 
 HRESULT TAI_Connects::DeleteIndex(int32_t AIndex, WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(DeleteIndex(AIndex)), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(DeleteIndex(AIndex)); });
 }
 
 HRESULT TAI_Connects::GetIdFreim(int32_t AIndex, int64_t* AResult) noexcept {
-  return SafeCall([&] { Answer(GetIdFreim(AIndex), AResult); });
+  return HandOut(AResult, [&] { return GetIdFreim(AIndex); });
 }
 
 HRESULT TAI_Connects::IndexOf(int64_t AIdFreim, int32_t* AResult) noexcept {
-  return SafeCall([&] { Answer(IndexOf(AIdFreim), AResult); });
+  return HandOut(AResult, [&] { return IndexOf(AIdFreim); });
 }
 
 HRESULT TAI_Connects::GetCount(int32_t* AResult) noexcept {
-  return SafeCall([&] { Answer(GetCount(), AResult); });
+  return HandOut(AResult, [&] { return GetCount(); });
 }
 
 HRESULT TAI_Connects::GetOwnerId(int64_t* AResult) noexcept {
-  return SafeCall([&] { Answer(OwnerId, AResult); });
+  return HandOut(AResult, [&] { return OwnerId; });
 }
 
 HRESULT TAI_Connects::Reserved1(int32_t AValue, WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(Reserved1(AValue)), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(Reserved1(AValue)); });
 }
 
 HRESULT TAI_Connects::Reserved2(int32_t AValue, WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(Reserved2(AValue)), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(Reserved2(AValue)); });
 }
 
 HRESULT TAI_Connects::Reserved3(int32_t AValue, int64_t AValue64, WordBool* AResult) noexcept {
-  return SafeCall([&] { Answer(ToWordBool(Reserved3(AValue, AValue64)), AResult); });
+  return HandOut(AResult, [&] { return ToWordBool(Reserved3(AValue, AValue64)); });
 }
 
 HRESULT TAI_Connects::SetOwnerId(int64_t AValue) noexcept {

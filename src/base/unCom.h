@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "unStrings.h"
@@ -175,5 +176,23 @@ HRESULT SafeCall(F&& AAction) noexcept {
     return S_OK;
   } catch (...) {
     return StatusOfCurrentException();
+  }
+}
+
+// Hands the value AGet computes out through a caller's output argument:
+// E_POINTER, with AGet not run, when there is no place for it; otherwise
+// the status of SafeCall. An interface goes out with a reference of its own,
+// and as nullptr when AGet fails.
+template <class T, class F>
+HRESULT HandOut(T* AResult, F&& AGet) noexcept {
+  if (!AResult) return E_POINTER;
+  if constexpr (std::is_convertible_v<T, const IUnknown*>) {
+    *AResult = nullptr;
+    return SafeCall([&] {
+      *AResult = AGet();
+      if (*AResult) (*AResult)->AddRef();
+    });
+  } else {
+    return SafeCall([&] { *AResult = AGet(); });
   }
 }

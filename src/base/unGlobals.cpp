@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "unPaths.h"
 
 bool FindSwitch(const std::vector<AnsiString>& AArguments, std::string_view ASwitch) {
@@ -38,27 +40,34 @@ AnsiString GetLocalHostName() {
   return buffer;
 }
 
-void CopyFileContents(const WideString& ASource, const WideString& ADestination) {
-  const int in = ::open(ToSysPath(ASource).c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return;
-  const int out = ::open(ToSysPath(ADestination).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out >= 0) {
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(in, buffer, sizeof buffer)) > 0) {
-      for (ssize_t done = 0; done < n;) {
-        const ssize_t written = ::write(out, buffer + done, static_cast<size_t>(n - done));
-        if (written <= 0) {
-          n = -1;
-          break;
-        }
-        done += written;
-      }
-      if (n < 0) break;
-    }
-    ::close(out);
+bool WriteAll(int AHandle, std::string_view ABytes) {
+  while (!ABytes.empty()) {
+    const ssize_t written = ::write(AHandle, ABytes.data(), ABytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    ABytes.remove_prefix(static_cast<size_t>(written));
   }
+  return true;
+}
+
+bool CopyFileContents(const WideString& ASource, const WideString& ADestination) {
+  const int in = ::open(ToSysPath(ASource).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(ToSysPath(ADestination).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = out >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)));
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
   ::close(in);
+  return ok;
 }
 
 int32_t LastCharPos(std::u16string_view AText, WideChar AChar) {

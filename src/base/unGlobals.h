@@ -77,7 +77,11 @@ bool FolderExists(const WideString& AFolder);
 bool ForceFolder(const WideString& AFolder);
 // The host name, or "localhost" when it cannot be had.
 AnsiString GetLocalHostName();
-// Copies every byte of the source over the destination; failures are silent.
-void CopyFileContents(const WideString& ASource, const WideString& ADestination);
+// Writes all of ABytes to an open file, going on after partial and
+// interrupted writes; false when the file takes no more.
+bool WriteAll(int AHandle, std::string_view ABytes);
+// Copies every byte of the source over the destination; true only when all
+// of them reached it. A missing source leaves the destination alone.
+bool CopyFileContents(const WideString& ASource, const WideString& ADestination);
 // 1-based position of the last AChar in AText, 0 when absent.
 int32_t LastCharPos(std::u16string_view AText, WideChar AChar);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "unGlobals.h"
+#include "unQtStrings.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool TBusCallerIdentity::ReadTokenUser(uint32_t& AUserId, AnsiString& AError) {
   }
   const QDBusReply<uint> reply = bus->serviceUid(FSender);
   if (!reply.isValid()) {
-    AError = Utf8ToAnsi(reply.error().message().toStdString());
+    AError = QStringToAnsi(reply.error().message());
     return false;
   }
   AUserId = reply.value();

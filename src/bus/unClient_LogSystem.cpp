@@ -17,12 +17,9 @@
 #include "unCom.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unQtStrings.h"
 
 namespace {
-
-QString ToQString(const WideString& AText) { return QString::fromStdU16String(AText); }
-
-AnsiString ToAnsi(const QString& AText) { return WideToAnsi(AText.toStdU16String()); }
 
 struct TServiceMessage {
   int32_t Type;
@@ -159,7 +156,7 @@ TLogServiceObject::TLogServiceObject(const QString& AProgID, int32_t AID, const 
   registrar.setTimeout(TClient_LogSystem::RegisterTimeoutMs);
   QDBusPendingReply<> reply = registrar.RegisterClient(AID, ToQString(AName));
   reply.waitForFinished();
-  if (reply.isError()) throw EOleException(ToAnsi(reply.error().message()), E_FAIL);
+  if (reply.isError()) throw EOleException(QStringToAnsi(reply.error().message()), E_FAIL);
   FOwner = reply.reply().service();
 }
 

@@ -65,23 +65,24 @@ void CheckAccount(const TConnectionString& AParts) {
   WorkgroupCheckLogin(workgroup, AParts.Value(u"User ID"), AParts.Value(u"Password"));
 }
 
-std::unique_ptr<TSQLiteDatabase> OpenDataFile(const WideString& AFileName, bool AReadOnly) {
+TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(ToSysPath(AFileName), error))
     throw EDatabaseError(Format("Файл базы данных \"%s\" не найден", {AFileName}));
-  auto database = std::make_unique<TSQLiteDatabase>(AFileName, AReadOnly);
-  sqlite3_busy_timeout(database->Handle(), 5000);
+  const int access = AReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), access | SQLITE_OPEN_NOMUTEX);
+  sqlite3_busy_timeout(database.get(), 5000);
   try {
-    database->Execute("PRAGMA schema_version");  // reads the header
+    ExecuteSQLite(database.get(), "PRAGMA schema_version");  // reads the header
   } catch (const EDatabaseError& e) {
-    if ((sqlite3_extended_errcode(database->Handle()) & 0xff) != SQLITE_NOTADB) throw;
+    if ((sqlite3_extended_errcode(database.get()) & 0xff) != SQLITE_NOTADB) throw;
     throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s", {AFileName, e.Message()}));
   }
   if (AReadOnly) return database;
-  if (database->IsReadOnly())
+  if (sqlite3_db_readonly(database.get(), "main") == 1)
     throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения", {AFileName}));
-  database->Execute("PRAGMA journal_mode=WAL");
-  database->Execute("PRAGMA synchronous=NORMAL");
+  ExecuteSQLite(database.get(), "PRAGMA journal_mode=WAL");
+  ExecuteSQLite(database.get(), "PRAGMA synchronous=NORMAL");
   return database;
 }
 
@@ -169,9 +170,9 @@ void TADOConnection::RollbackTrans() {
   FTransaction.reset();
 }
 
-TSQLiteDatabase& TADOConnection::Database() {
+sqlite3* TADOConnection::Database() {
   if (!FDatabase) throw EDatabaseError("Соединение с базой данных не открыто");
-  return *FDatabase;
+  return FDatabase.get();
 }
 
 void TADOConnection::AttachTable(TADOTable* ATable) {

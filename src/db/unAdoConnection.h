@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "unAdoSQLite.h"
+#include "unSQLite.h"
 
 inline constexpr char16_t JetProviderName[] = u"Microsoft.Jet.OLEDB.4.0";
 
@@ -62,7 +62,7 @@ class TADOConnection {
   bool InTransaction() const noexcept { return FTransaction != nullptr; }
 
   // The open database; raises when the connection is closed.
-  TSQLiteDatabase& Database();
+  sqlite3* Database();
 
  private:
   friend class TADOTable;
@@ -71,7 +71,7 @@ class TADOConnection {
 
   WideString FConnectionString;
   bool FLoginPrompt = true;
-  std::unique_ptr<TSQLiteDatabase> FDatabase;
+  TSQLiteDatabase FDatabase;
   std::unique_ptr<TSQLiteTransaction> FTransaction;
   std::vector<TADOTable*> FTables;  // not owned
 };

@@ -146,7 +146,7 @@ void TADOTable::SetTableName(WideString AName) {
 void TADOTable::Open() {
   if (Active()) return;
   if (!FConnection) throw EDatabaseError(Format("Соединение для таблицы \"%s\" не задано", {FTableName}));
-  TSQLiteDatabase& database = FConnection->Database();
+  sqlite3* database = FConnection->Database();
   TSQLiteStatement exists(database, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
   exists.Bind(1, FTableName);
   if (!exists.Step()) throw EDatabaseError(Format("Таблица \"%s\" не найдена", {FTableName}));
@@ -241,7 +241,7 @@ TSQLiteStatement& TADOTable::LocateStatement(const TADOField& AField) {
   if (found != FLocateStatements.end()) return found->second;
   const std::string sql = "SELECT * FROM " + QuoteIdentifier(FTableName) + " WHERE " +
                           QuoteIdentifier(AField.FieldName()) + " = ?1 LIMIT 1";
-  return FLocateStatements.emplace(AField.FIndex, FConnection->Database().Prepare(sql)).first->second;
+  return FLocateStatements.try_emplace(AField.FIndex, FConnection->Database(), sql).first->second;
 }
 
 void TADOTable::Insert() {
@@ -280,7 +280,7 @@ TSQLiteStatement& TADOTable::InsertStatement() {
   std::string sql = "INSERT INTO " + QuoteIdentifier(FTableName);
   sql += columns.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + parameters + ")";
   sql += " RETURNING *";
-  return FInsertStatements.emplace(FAssigned, FConnection->Database().Prepare(sql)).first->second;
+  return FInsertStatements.try_emplace(FAssigned, FConnection->Database(), sql).first->second;
 }
 
 void TADOTable::Cancel() noexcept {

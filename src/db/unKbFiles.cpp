@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unExceptions.h"
@@ -14,58 +13,33 @@
 #include "unKbSchema.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
+#include "unSQLite.h"
 
 namespace {
-
-struct TDatabaseCloser {
-  void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }
-};
-using TDatabase = std::unique_ptr<sqlite3, TDatabaseCloser>;
-
-struct TStatementCloser {
-  void operator()(sqlite3_stmt* AStatement) const { sqlite3_finalize(AStatement); }
-};
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementCloser>;
-
-[[noreturn]] void RaiseSQLite(sqlite3* ADatabase) { throw EDatabaseError(Utf8ToAnsi(sqlite3_errmsg(ADatabase))); }
-
-void Execute(sqlite3* ADatabase, const std::string& ASql) {
-  if (sqlite3_exec(ADatabase, ASql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSQLite(ADatabase);
-}
-
-TStatement Prepare(sqlite3* ADatabase, const char* ASql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(ADatabase, ASql, -1, &statement, nullptr) != SQLITE_OK) RaiseSQLite(ADatabase);
-  return TStatement(statement);
-}
 
 // Binds Windows-1251 texts and integers in order, runs the statement once.
 class TInsert {
  public:
-  TInsert(sqlite3* ADatabase, const char* ASql) : FDatabase(ADatabase), FStatement(Prepare(ADatabase, ASql)) {}
+  TInsert(sqlite3* ADatabase, const char* ASql) : FDatabase(ADatabase), FStatement(ADatabase, ASql) {}
 
   TInsert& Text(std::string_view AText) {
-    const std::string text = AnsiToUtf8(AText);
-    Check(sqlite3_bind_text(FStatement.get(), ++FIndex, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    FStatement.Bind(++FIndex, AnsiToWide(AText));
     return *this;
   }
   TInsert& Integer(int64_t AValue) {
-    Check(sqlite3_bind_int64(FStatement.get(), ++FIndex, AValue));
+    FStatement.Bind(++FIndex, AValue);
     return *this;
   }
   int64_t Run() {
-    if (sqlite3_step(FStatement.get()) != SQLITE_DONE) RaiseSQLite(FDatabase);
-    sqlite3_reset(FStatement.get());
+    FStatement.Step();
+    FStatement.Reset();
     FIndex = 0;
     return sqlite3_last_insert_rowid(FDatabase);
   }
 
  private:
-  void Check(int AResult) {
-    if (AResult != SQLITE_OK) RaiseSQLite(FDatabase);
-  }
   sqlite3* FDatabase;
-  TStatement FStatement;
+  TSQLiteStatement FStatement;
   int FIndex = 0;
 };
 
@@ -106,13 +80,10 @@ void CreateDatabaseFile(const WideString& AFileName, const std::function<void(sq
   RefuseExisting(AFileName);
   const TTemporaryFile temporary(AFileName);
   {
-    sqlite3* handle = nullptr;
-    const int opened = sqlite3_open_v2(temporary.Path().c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    const TDatabase database(handle);
-    if (opened != SQLITE_OK) RaiseSQLite(handle);
-    Execute(handle, "BEGIN");
-    AFill(handle);
-    Execute(handle, "COMMIT");
+    const TSQLiteDatabase database = OpenSQLite(temporary.Path(), SQLITE_OPEN_READWRITE);
+    ExecuteSQLite(database.get(), "BEGIN");
+    AFill(database.get());
+    ExecuteSQLite(database.get(), "COMMIT");
   }
   // link() never replaces an existing name, unlike rename().
   if (link(temporary.Path().c_str(), ToSysPath(AFileName).c_str()) != 0) {
@@ -145,13 +116,13 @@ void FillDescription(sqlite3* ADatabase, const TDBStructRec& AStruct) {
 
 void CreateDataDatabase(const WideString& AFileName) {
   CreateDatabaseFile(AFileName, [](sqlite3* ADatabase) {
-    for (const std::string& sql : DBCreateStructSql(SourceAdoStruct)) Execute(ADatabase, sql);
+    for (const std::string& sql : DBCreateStructSql(SourceAdoStruct)) ExecuteSQLite(ADatabase, sql);
   });
 }
 
 void CreateDescriptionDatabase(const WideString& AFileName) {
   CreateDatabaseFile(AFileName, [](sqlite3* ADatabase) {
-    for (const std::string& sql : DBCreateStructSql(DescMainStruct)) Execute(ADatabase, sql);
+    for (const std::string& sql : DBCreateStructSql(DescMainStruct)) ExecuteSQLite(ADatabase, sql);
     FillDescription(ADatabase, SourceAdoStruct);
   });
 }

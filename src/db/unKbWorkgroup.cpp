@@ -6,54 +6,16 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <cstdlib>
-#include <memory>
 
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unPaths.h"
+#include "unSQLite.h"
 
 namespace {
 
 constexpr int SaltSize = 16;
 constexpr int HashSize = 32;
-
-struct TStatementCloser {
-  void operator()(sqlite3_stmt* AStatement) const { sqlite3_finalize(AStatement); }
-};
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementCloser>;
-
-struct TDatabaseCloser {
-  void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }
-};
-
-[[noreturn]] void RaiseSQLite(sqlite3* ADatabase) {
-  throw EDatabaseError(Utf8ToAnsi(ADatabase ? sqlite3_errmsg(ADatabase) : "out of memory"));
-}
-
-TStatement Prepare(sqlite3* ADatabase, std::string_view ASql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(ADatabase, ASql.data(), static_cast<int>(ASql.size()), &statement, nullptr) != SQLITE_OK)
-    RaiseSQLite(ADatabase);
-  return TStatement(statement);
-}
-
-void BindText(sqlite3* ADatabase, sqlite3_stmt* AStatement, int AIndex, const std::string& AText) {
-  if (sqlite3_bind_text(AStatement, AIndex, AText.data(), static_cast<int>(AText.size()), SQLITE_TRANSIENT) !=
-      SQLITE_OK)
-    RaiseSQLite(ADatabase);
-}
-
-void BindBlob(sqlite3* ADatabase, sqlite3_stmt* AStatement, int AIndex, const std::string& ABytes) {
-  if (sqlite3_bind_blob(AStatement, AIndex, ABytes.data(), static_cast<int>(ABytes.size()), SQLITE_TRANSIENT) !=
-      SQLITE_OK)
-    RaiseSQLite(ADatabase);
-}
-
-std::string ColumnBytes(sqlite3_stmt* AStatement, int AIndex) {
-  const void* bytes = sqlite3_column_blob(AStatement, AIndex);
-  return bytes ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(sqlite3_column_bytes(AStatement, AIndex)))
-               : std::string();
-}
 
 std::string RandomSalt() {
   std::string salt(SaltSize, '\0');
@@ -111,49 +73,42 @@ std::string Pbkdf2Sha256(std::string_view APassword, std::string_view ASalt, int
 }
 
 void WorkgroupInitialize(sqlite3* ADatabase) {
-  const char* sql =
-      "CREATE TABLE \"Accounts\" (\"Name\" text NOT NULL PRIMARY KEY COLLATE NOCASE, \"Scheme\" text NOT NULL, "
-      "\"Iterations\" integer NOT NULL, \"Salt\" blob NOT NULL, \"Hash\" blob NOT NULL)";
-  if (sqlite3_exec(ADatabase, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseSQLite(ADatabase);
+  ExecuteSQLite(ADatabase,
+                "CREATE TABLE \"Accounts\" (\"Name\" text NOT NULL PRIMARY KEY COLLATE NOCASE, "
+                "\"Scheme\" text NOT NULL, \"Iterations\" integer NOT NULL, \"Salt\" blob NOT NULL, "
+                "\"Hash\" blob NOT NULL)");
 }
 
 void WorkgroupAddAccount(sqlite3* ADatabase, const WideString& AUser, const WideString& APassword) {
   const std::string salt = RandomSalt();
-  TStatement insert = Prepare(ADatabase,
-                              "INSERT INTO \"Accounts\" (\"Name\", \"Scheme\", \"Iterations\", \"Salt\", \"Hash\") "
-                              "VALUES (?, ?, ?, ?, ?)");
-  BindText(ADatabase, insert.get(), 1, WideToUtf8(AUser));
-  BindText(ADatabase, insert.get(), 2, WorkgroupScheme);
-  sqlite3_bind_int(insert.get(), 3, WorkgroupIterations);
-  BindBlob(ADatabase, insert.get(), 4, salt);
-  BindBlob(ADatabase, insert.get(), 5, Pbkdf2Sha256(WideToUtf8(APassword), salt, WorkgroupIterations));
-  if (sqlite3_step(insert.get()) != SQLITE_DONE) RaiseSQLite(ADatabase);
+  TSQLiteStatement insert(ADatabase,
+                          "INSERT INTO \"Accounts\" (\"Name\", \"Scheme\", \"Iterations\", \"Salt\", \"Hash\") "
+                          "VALUES (?, ?, ?, ?, ?)");
+  insert.Bind(1, AUser)
+      .Bind(2, AnsiToWide(WorkgroupScheme))
+      .Bind(3, int64_t{WorkgroupIterations})
+      .BindBlob(4, salt)
+      .BindBlob(5, Pbkdf2Sha256(WideToUtf8(APassword), salt, WorkgroupIterations))
+      .Step();
 }
 
 bool WorkgroupAdmits(sqlite3* ADatabase, const WideString& AUser, const WideString& APassword) {
-  TStatement select = Prepare(
+  TSQLiteStatement select(
       ADatabase, "SELECT \"Scheme\", \"Iterations\", \"Salt\", \"Hash\" FROM \"Accounts\" WHERE \"Name\" = ?");
-  BindText(ADatabase, select.get(), 1, WideToUtf8(AUser));
-  const int step = sqlite3_step(select.get());
-  if (step == SQLITE_DONE) return false;
-  if (step != SQLITE_ROW) RaiseSQLite(ADatabase);
-  const auto scheme = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-  const int iterations = sqlite3_column_int(select.get(), 1);
-  const std::string salt = ColumnBytes(select.get(), 2);
-  const std::string hash = ColumnBytes(select.get(), 3);
-  if (scheme == nullptr || std::string_view(scheme) != WorkgroupScheme || iterations < 1 || hash.size() != HashSize)
-    return false;
+  if (!select.Bind(1, AUser).Step()) return false;
+  const AnsiString scheme = select.ColumnText(0);
+  const auto iterations = static_cast<int>(select.ColumnInteger(1));
+  const std::string salt = select.ColumnBlob(2);
+  const std::string hash = select.ColumnBlob(3);
+  if (scheme != WorkgroupScheme || iterations < 1 || hash.size() != HashSize) return false;
   return SameBytes(Pbkdf2Sha256(WideToUtf8(APassword), salt, iterations), hash);
 }
 
 void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, const WideString& APassword) {
   bool admitted = false;
   try {
-    sqlite3* handle = nullptr;
-    const int opened = sqlite3_open_v2(ToSysPath(AFileName).c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, TDatabaseCloser> database(handle);
-    if (opened != SQLITE_OK) RaiseSQLite(handle);
-    admitted = WorkgroupAdmits(handle, AUser, APassword);
+    const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
+    admitted = WorkgroupAdmits(database.get(), AUser, APassword);
   } catch (const EDatabaseError& error) {
     throw EDatabaseError(Format("Файл рабочей группы \"%s\" не читается: %s", {AFileName, error.Message()}));
   }

@@ -46,13 +46,6 @@ void* TLogNode::GetInterface(const TGUID& AIID) noexcept {
 }
 
 namespace {
-// Delivers AValue through AOut.
-template <class T>
-HRESULT Deliver(T* AOut, const T& AValue) noexcept {
-  if (!AOut) return E_POINTER;
-  return SafeCall([&] { *AOut = AValue; });
-}
-
 template <class TEnum, size_t N>
 HRESULT SetFromBit(const std::array<int32_t, N>& ATable, int32_t ABit, TEnum& AField) noexcept {
   EnumFromBit(ATable, ABit, AField);
@@ -61,18 +54,21 @@ HRESULT SetFromBit(const std::array<int32_t, N>& ATable, int32_t ABit, TEnum& AF
 }  // namespace
 
 HRESULT TLogNode::GetDocument(ILogDocument** AValue) noexcept {
-  if (!AValue) return E_POINTER;
-  *AValue = Parent;
-  if (Parent) Parent->AddRef();
-  return S_OK;
+  return HandOut(AValue, [&] { return Parent; });
 }
 
-HRESULT TLogNode::GetGroup(int32_t* AValue) noexcept { return Deliver(AValue, BitOfEnum(LogGroupBits, Group)); }
-HRESULT TLogNode::GetID(int32_t* AValue) noexcept { return Deliver(AValue, ID); }
-HRESULT TLogNode::GetType(int32_t* AValue) noexcept { return Deliver(AValue, BitOfEnum(LogTypeMessageBits, MsgType)); }
-HRESULT TLogNode::GetParentID(int32_t* AValue) noexcept { return Deliver(AValue, ParentID); }
-HRESULT TLogNode::GetLogType(int32_t* AValue) noexcept { return Deliver(AValue, BitOfEnum(LogTypeBits, NodeLogType)); }
-HRESULT TLogNode::GetText(WideString* AValue) noexcept { return Deliver(AValue, Text); }
+HRESULT TLogNode::GetGroup(int32_t* AValue) noexcept {
+  return HandOut(AValue, [&] { return BitOfEnum(LogGroupBits, Group); });
+}
+HRESULT TLogNode::GetID(int32_t* AValue) noexcept { return HandOut(AValue, [&] { return ID; }); }
+HRESULT TLogNode::GetType(int32_t* AValue) noexcept {
+  return HandOut(AValue, [&] { return BitOfEnum(LogTypeMessageBits, MsgType); });
+}
+HRESULT TLogNode::GetParentID(int32_t* AValue) noexcept { return HandOut(AValue, [&] { return ParentID; }); }
+HRESULT TLogNode::GetLogType(int32_t* AValue) noexcept {
+  return HandOut(AValue, [&] { return BitOfEnum(LogTypeBits, NodeLogType); });
+}
+HRESULT TLogNode::GetText(WideString* AValue) noexcept { return HandOut(AValue, [&] { return Text; }); }
 
 HRESULT TLogNode::SetGroup(int32_t AValue) noexcept { return SetFromBit(LogGroupBits, AValue, Group); }
 

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 
 #include "unFormat.h"
+#include "unLogTime.h"
 #include "unPaths.h"
 
 namespace {
@@ -24,18 +24,6 @@ void AppendDigits(AnsiString& AOut, int AValue, int ACount) {
   char digits[4];
   for (int i = ACount - 1; i >= 0; --i, AValue /= 10) digits[i] = static_cast<char>('0' + AValue % 10);
   AOut.append(digits, static_cast<size_t>(ACount));
-}
-
-// The local time of ASecond; the time-zone rules are consulted once a second
-// per thread, since offsets change only on whole seconds.
-const tm& LocalTimeOf(time_t ASecond) {
-  thread_local time_t cachedSecond = -1;
-  thread_local tm cached{};
-  if (ASecond != cachedSecond) {
-    localtime_r(&ASecond, &cached);
-    cachedSecond = ASecond;
-  }
-  return cached;
 }
 
 // "yyyy.mm.dd hh:nn:ss:zzz" of the local time now.
@@ -74,43 +62,11 @@ std::string SysPathInExecutableFolder(const WideString& AFileName) {
   return AFileName.find(PathDelim) == WideString::npos ? ToSysPath(ExecutableFolder() + AFileName) : ToSysPath(AFileName);
 }
 
-bool WriteAll(int AFile, const char* AData, size_t ASize) {
-  while (ASize > 0) {
-    const ssize_t written = ::write(AFile, AData, ASize);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    AData += written;
-    ASize -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// Copies every byte; true only when all of them reached the destination.
-bool CopyChecked(const std::string& ASource, const std::string& ADestination) {
-  const int in = ::open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(ADestination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = out >= 0;
-  char buffer[65536];
-  while (ok) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = WriteAll(out, buffer, static_cast<size_t>(got));
-  }
-  if (out >= 0 && ::close(out) != 0) ok = false;
-  ::close(in);
-  return ok;
-}
-
 // Moves the log to AOldFile, replacing what was there. A copy stands in
 // where a rename cannot; the log is deleted only after a complete copy.
 bool MoveAside(const std::string& ALogFile, const std::string& AOldFile) {
   if (::rename(ALogFile.c_str(), AOldFile.c_str()) == 0) return true;
-  return CopyChecked(ALogFile, AOldFile) && ::unlink(ALogFile.c_str()) == 0;
+  return CopyFileContents(FromSysPath(ALogFile), FromSysPath(AOldFile)) && ::unlink(ALogFile.c_str()) == 0;
 }
 
 // An open descriptor for appending, after moving a large log aside to the
@@ -139,7 +95,7 @@ bool AppendLine(const std::string& ALogFile, const TOldFile& AOldFile, TLogTypeM
   const int file = OpenForAppend(ALogFile, AOldFile);
   if (file < 0) return false;
   const AnsiString line = LogLine(AType, AText);
-  const bool written = WriteAll(file, line.data(), line.size());
+  const bool written = WriteAll(file, line);
   return ::close(file) == 0 && written;
 }
 

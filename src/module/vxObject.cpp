@@ -1,31 +1,18 @@
 #include "vxObject.h"
 
-namespace {
-
-template <class T>
-HRESULT Cleared(T& AValue) noexcept {
-  AValue = T{};
-  return S_OK;
-}
-
-}  // namespace
-
-HRESULT TVXObject::GetText4(WideString& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetNumber4(int32_t& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetText5(WideString& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetReal1(double& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetReal2(double& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetText3(WideString& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetText6(WideString& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetId(int32_t& AValue) noexcept {
-  AValue = Id;
-  return S_OK;
-}
-HRESULT TVXObject::GetNumber1(int32_t& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetNumber2(int32_t& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetText1(WideString& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetNumber3(int32_t& AValue) noexcept { return Cleared(AValue); }
-HRESULT TVXObject::GetText2(WideString& AValue) noexcept { return Cleared(AValue); }
+HRESULT TVXObject::GetText4(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
+HRESULT TVXObject::GetNumber4(int32_t& AValue) noexcept { return HandOut(&AValue, [] { return int32_t{0}; }); }
+HRESULT TVXObject::GetText5(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
+HRESULT TVXObject::GetReal1(double& AValue) noexcept { return HandOut(&AValue, [] { return 0.0; }); }
+HRESULT TVXObject::GetReal2(double& AValue) noexcept { return HandOut(&AValue, [] { return 0.0; }); }
+HRESULT TVXObject::GetText3(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
+HRESULT TVXObject::GetText6(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
+HRESULT TVXObject::GetId(int32_t& AValue) noexcept { return HandOut(&AValue, [&] { return Id; }); }
+HRESULT TVXObject::GetNumber1(int32_t& AValue) noexcept { return HandOut(&AValue, [] { return int32_t{0}; }); }
+HRESULT TVXObject::GetNumber2(int32_t& AValue) noexcept { return HandOut(&AValue, [] { return int32_t{0}; }); }
+HRESULT TVXObject::GetText1(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
+HRESULT TVXObject::GetNumber3(int32_t& AValue) noexcept { return HandOut(&AValue, [] { return int32_t{0}; }); }
+HRESULT TVXObject::GetText2(WideString& AValue) noexcept { return HandOut(&AValue, [] { return WideString(); }); }
 
 HRESULT TVXObject::SetText4(const WideString&) noexcept { return S_OK; }
 HRESULT TVXObject::SetNumber4(int32_t) noexcept { return S_OK; }
@@ -54,8 +41,7 @@ HRESULT TVXCommonObject::GetReal2(double& AValue) noexcept { return ForwardRead(
 HRESULT TVXCommonObject::GetText3(WideString& AValue) noexcept { return ForwardRead(&TVXObject::GetText3, AValue); }
 HRESULT TVXCommonObject::GetText6(WideString& AValue) noexcept { return ForwardRead(&TVXObject::GetText6, AValue); }
 HRESULT TVXCommonObject::GetId(int32_t& AValue) noexcept {
-  AValue = Inner ? Inner->Id : Id;
-  return S_OK;
+  return HandOut(&AValue, [&] { return Inner ? Inner->Id : Id; });
 }
 HRESULT TVXCommonObject::GetNumber1(int32_t& AValue) noexcept { return ForwardRead(&TVXObject::GetNumber1, AValue); }
 HRESULT TVXCommonObject::GetNumber2(int32_t& AValue) noexcept { return ForwardRead(&TVXObject::GetNumber2, AValue); }

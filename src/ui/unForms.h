@@ -21,16 +21,11 @@
 #include <optional>
 #include <vector>
 
+#include "unQtStrings.h"
 #include "unStrings.h"
 
 class QApplication;
 class QMessageBox;
-
-QString ToQString(std::u16string_view AText);
-WideString FromQString(const QString& AText);
-// Windows-1251 text to and from Qt.
-QString AnsiToQString(std::string_view AText);
-AnsiString QStringToAnsi(const QString& AText);
 
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject* Sender)>;

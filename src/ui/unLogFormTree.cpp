@@ -10,6 +10,7 @@
 
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unLogTime.h"
 
 namespace {
 template <size_t N>
@@ -17,24 +18,14 @@ AnsiString NameAt(const std::array<const char*, N>& ANames, size_t AIndex) {
   return AIndex < N ? ANames[AIndex] : "?";
 }
 
-// "nn:ss:zzz" of the local time. The minutes and seconds are worked out once
-// a second: asking for the local time zone on every line costs more than the
-// rest of the line.
+// "nn:ss:zzz" of the local time.
 QString TimeStamp() {
-  static time_t cachedSecond = -1;
-  static int cachedMinute = 0, cachedSeconds = 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  if (now.tv_sec != cachedSecond) {
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    cachedSecond = now.tv_sec;
-    cachedMinute = local.tm_min;
-    cachedSeconds = local.tm_sec;
-  }
+  const tm& local = LocalTimeOf(now.tv_sec);
   const int milliseconds = static_cast<int>(now.tv_nsec / 1000000);
-  const char16_t text[] = {char16_t(u'0' + cachedMinute / 10),  char16_t(u'0' + cachedMinute % 10),  u':',
-                           char16_t(u'0' + cachedSeconds / 10), char16_t(u'0' + cachedSeconds % 10), u':',
+  const char16_t text[] = {char16_t(u'0' + local.tm_min / 10),  char16_t(u'0' + local.tm_min % 10),  u':',
+                           char16_t(u'0' + local.tm_sec / 10),  char16_t(u'0' + local.tm_sec % 10),  u':',
                            char16_t(u'0' + milliseconds / 100), char16_t(u'0' + milliseconds / 10 % 10),
                            char16_t(u'0' + milliseconds % 10)};
   return QString(reinterpret_cast<const QChar*>(text), 9);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "unExceptions.h"
+#include "unGlobals.h"
 #include "unPaths.h"
 #include "unXml.h"
 #include "unXmlText.h"
@@ -78,18 +79,6 @@ WideString JoinTrimmedLines(std::string_view ABytes) {
     start = next;
   }
   return result;
-}
-
-bool WriteAll(int AHandle, std::string_view ABytes) {
-  while (!ABytes.empty()) {
-    const ssize_t count = ::write(AHandle, ABytes.data(), ABytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    ABytes.remove_prefix(static_cast<size_t>(count));
-  }
-  return true;
 }
 
 // A new, empty file beside APath with a name no one else uses.

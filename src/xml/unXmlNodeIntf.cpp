@@ -8,46 +8,43 @@ using namespace XmlValues;
 // ---- IVornXmlNode ----
 
 HRESULT TVornXmlNode1::GetAttributeCount(int32_t* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return static_cast<int32_t>(Attributes.size()); });
+  return HandOut(AResult, [&] { return static_cast<int32_t>(Attributes.size()); });
 }
 
 HRESULT TVornXmlNode1::GetAttribute(const WideString& AName, WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return FindAttribute(AName, false); });
+  return HandOut(AResult, [&] { return FindAttribute(AName, false); });
 }
 
 HRESULT TVornXmlNode1::GetAttributeName(int32_t AIndex, WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] {
+  return HandOut(AResult, [&] {
     return InRange(AIndex, Attributes.size()) ? Attributes[static_cast<size_t>(AIndex)].Name : WideString();
   });
 }
 
 HRESULT TVornXmlNode1::GetAttributeValue(int32_t AIndex, WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] {
+  return HandOut(AResult, [&] {
     return InRange(AIndex, Attributes.size()) ? Attributes[static_cast<size_t>(AIndex)].Value : WideString();
   });
 }
 
 HRESULT TVornXmlNode1::GetChildNodes(IVornXmlNodes** AResult) noexcept {
-  if (!AResult) return E_POINTER;
-  *AResult = nullptr;
-  return SafeCall([&] {
+  return HandOut(AResult, [&] {
     auto& childNodes = InterfaceState().ChildNodes;
     if (!childNodes) childNodes = std::make_unique<TVornXmlChildNodes>(Children);
-    *AResult = childNodes.get();
-    childNodes->AddRef();
+    return childNodes.get();
   });
 }
 
 HRESULT TVornXmlNode1::GetNodeName(WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return Name; });
+  return HandOut(AResult, [&] { return Name; });
 }
 
 HRESULT TVornXmlNode1::GetText(WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return Text; });
+  return HandOut(AResult, [&] { return Text; });
 }
 
 HRESULT TVornXmlNode1::GetXml(WideString* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return GetXml(); });
+  return HandOut(AResult, [&] { return GetXml(); });
 }
 
 HRESULT TVornXmlNode1::SetAttribute(const WideString& AName, const WideString& AValue) noexcept {
@@ -196,8 +193,8 @@ HRESULT TVornXmlNode1::WriteLongInt(const WideString& AName, int32_t AValue, Wor
 
 HRESULT TVornXmlNode1::WriteString(const WideString& AName, const WideString& AValue, WordBool* AFound) noexcept {
   // An empty name is ignored here rather than refused.
-  if (!AFound) return E_POINTER;
-  return SafeCall([&] { *AFound = ToWordBool(WriteString(std::u16string_view(AName), std::u16string_view(AValue))); });
+  return HandOut(AFound,
+                 [&] { return ToWordBool(WriteString(std::u16string_view(AName), std::u16string_view(AValue))); });
 }
 
 HRESULT TVornXmlNode1::WriteByte(const WideString& AName, uint8_t AValue, WordBool* AFound) noexcept {
@@ -215,7 +212,7 @@ HRESULT TVornXmlNode1::SetChildXml(const WideString& AName, const WideString& AT
 // ---- IVornXmlNodes ----
 
 HRESULT TVornXmlChildNodes::Count(int32_t* AResult) noexcept {
-  return AnswerValue(AResult, [&] { return FList.Count(); });
+  return HandOut(AResult, [&] { return FList.Count(); });
 }
 
 HRESULT TVornXmlChildNodes::Remove(IVornXmlNode* ANode, WordBool* AResult) noexcept {
@@ -237,10 +234,7 @@ HRESULT TVornXmlChildNodes::Remove(IVornXmlNode* ANode, WordBool* AResult) noexc
 }
 
 HRESULT TVornXmlChildNodes::Item(int32_t AIndex, IVornXmlNode** AResult) noexcept {
-  if (!AResult) return E_POINTER;
-  *AResult = FList.GetItem(AIndex);
-  if (*AResult) (*AResult)->AddRef();
-  return S_OK;
+  return HandOut(AResult, [&] { return FList.GetItem(AIndex); });
 }
 
 void* TVornXmlChildNodes::GetInterface(const TGUID& AIID) noexcept {

@@ -102,4 +102,30 @@ TEST(Com, SafeCallTurnsErrorsIntoStatusCodes) {
   EXPECT_TRUE(Succeeded(S_FALSE));
 }
 
+TEST(Com, HandOutFillsTheCallersPlaceOnlyWhenThereIsOne) {
+  bool worked = false;
+  EXPECT_EQ(HandOut(static_cast<int32_t*>(nullptr), [&] { return worked = true; }), E_POINTER);
+  EXPECT_FALSE(worked) << "nothing is worked out for a missing place";
+  WideString text;
+  EXPECT_EQ(HandOut(&text, [] { return WideString(u"seven"); }), S_OK);
+  EXPECT_EQ(text, u"seven");
+  const HRESULT custom = static_cast<HRESULT>(0x80040201u);
+  EXPECT_EQ(HandOut(&text, []() -> WideString { throw EOleException("ole", custom); }), custom);
+  EXPECT_EQ(text, u"seven") << "a failed value leaves the place as it was";
+}
+
+TEST(Com, HandOutGivesAnInterfaceAReferenceOfItsOwn) {
+  bool destroyed = false;
+  auto* object = new TTestObject<TInterfacedObject>(&destroyed);
+  const TComPtr<ITest> held(object);
+  ITest* out = nullptr;
+  EXPECT_EQ(HandOut(&out, [&] { return object; }), S_OK);
+  EXPECT_EQ(out, held.Get());
+  EXPECT_EQ(object->RefCount(), 2);
+  out->Release();
+  EXPECT_EQ(HandOut(&out, []() -> ITest* { throw EOleException("ole", E_FAIL); }), E_FAIL);
+  EXPECT_EQ(out, nullptr) << "a failed interface goes out as nothing";
+  EXPECT_EQ(object->RefCount(), 1);
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ class CheckData : public CheckFiles {
     return MSAccess_CheckData(ModulesFolder(), File("data.mdb"), AStruct, Log.Proc());
   }
   void Change(const std::string& ASql) {
-    TSqlite database = OpenSqlite(SysFile("data.mdb"));
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("data.mdb"));
     ASSERT_EQ(ExecSql(database.get(), ASql), "");
   }
 };
@@ -119,7 +119,7 @@ TEST_F(CheckBadFiles, NotADatabase) {
 TEST_F(CheckBadFiles, TruncatedDatabase) {
   CreateDataDatabase(File("cut.mdb"));
   {
-    TSqlite database = OpenSqlite(SysFile("cut.mdb"));
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("cut.mdb"));
     ASSERT_EQ(ExecSql(database.get(),
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                       "INSERT INTO Freims (Id, Typ, DTCreate, DataSize, ConnectCount, Data) "

@@ -43,7 +43,7 @@ TEST_F(CheckDescr, FindsEachKindOfDifference) {
     std::filesystem::remove(SysFile("descr_db.mdb"));
     CreateDescriptionDatabase(File("descr_db.mdb"));
     {
-      TSqlite database = OpenSqlite(SysFile("descr_db.mdb"));
+      TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("descr_db.mdb"));
       ASSERT_EQ(ExecSql(database.get(), c.Sql), "");
     }
     Log.Messages.clear();

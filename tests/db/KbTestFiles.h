@@ -1,37 +1,32 @@
-// Small aids shared by the knowledge-base tests: the temporary folder and a
-// raw SQLite handle for preparing files.
+// Small aids shared by the knowledge-base tests: the temporary folder and
+// SQLite files prepared by hand.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-
-struct TSqliteCloser {
-  void operator()(sqlite3* ADatabase) const { sqlite3_close(ADatabase); }
-};
-using TSqlite = std::unique_ptr<sqlite3, TSqliteCloser>;
+#include "unExceptions.h"
+#include "unSQLite.h"
 
 // Opens (and creates) a database file, or ":memory:".
-inline TSqlite OpenSqlite(const std::string& AFileName) {
-  sqlite3* handle = nullptr;
-  sqlite3_open(AFileName.c_str(), &handle);
-  return TSqlite(handle);
+inline TSQLiteDatabase OpenOrCreateSqlite(const std::string& AFileName) {
+  return OpenSQLite(AFileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 // Runs SQL; answers SQLite's error message, "" on success.
 inline std::string ExecSql(sqlite3* ADatabase, const std::string& ASql) {
-  char* error = nullptr;
-  if (sqlite3_exec(ADatabase, ASql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return {};
-  std::string message = error ? error : "error";
-  sqlite3_free(error);
-  return message;
+  try {
+    ExecuteSQLite(ADatabase, ASql);
+    return {};
+  } catch (const EDatabaseError& error) {
+    return error.Message();
+  }
 }
 
 inline void ExecAll(sqlite3* ADatabase, const std::vector<std::string>& AStatements) {

@@ -8,25 +8,20 @@
 namespace {
 
 std::string ColumnText(sqlite3* ADatabase, const std::string& ASql) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(ADatabase, ASql.c_str(), -1, &statement, nullptr);
+  TSQLiteStatement statement(ADatabase, ASql);
   std::string text;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    const auto value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    text += (text.empty() ? "" : "|") + std::string(value ? value : "");
-  }
-  sqlite3_finalize(statement);
+  while (statement.Step()) text += (text.empty() ? "" : "|") + statement.ColumnText(0);
   return text;
 }
 
 class Schema : public ::testing::Test {
  protected:
   void SetUp() override {
-    Database = OpenSqlite(":memory:");
+    Database = OpenOrCreateSqlite(":memory:");
     ExecAll(Database.get(), DBCreateStructSql(SourceAdoStruct));
     ExecAll(Database.get(), DBCreateTableSql(*DBFindTable(DescMainStruct, "ZEL_TABLE_JOIN")));
   }
-  TSqlite Database;
+  TSQLiteDatabase Database;
 };
 
 // SQLite spells the type of a rowid alias itself ("INTEGER").

@@ -42,7 +42,7 @@ class WorkgroupFile : public ::testing::Test {
  protected:
   void SetUp() override {
     FileName = Folder.File("tuvek.mdw");
-    TSqlite database = OpenSqlite(FileName);
+    TSQLiteDatabase database = OpenOrCreateSqlite(FileName);
     WorkgroupInitialize(database.get());
     WorkgroupAddAccount(database.get(), WorkgroupAccountName, DataBasePasswordDefault);
   }
@@ -71,15 +71,12 @@ TEST_F(WorkgroupFile, NeverHoldsThePasswordInClear) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.find("mabrutel"), std::string::npos);
 
-  TSqlite database = OpenSqlite(FileName);
+  TSQLiteDatabase database = OpenOrCreateSqlite(FileName);
   WorkgroupAddAccount(database.get(), u"Other", u"mabrutel");
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(database.get(), "SELECT count(DISTINCT Salt), count(DISTINCT Hash) FROM Accounts", -1, &statement,
-                     nullptr);
-  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(statement, 0), 2) << "each account has its own salt";
-  EXPECT_EQ(sqlite3_column_int(statement, 1), 2);
-  sqlite3_finalize(statement);
+  TSQLiteStatement count(database.get(), "SELECT count(DISTINCT Salt), count(DISTINCT Hash) FROM Accounts");
+  ASSERT_TRUE(count.Step());
+  EXPECT_EQ(count.ColumnInteger(0), 2) << "each account has its own salt";
+  EXPECT_EQ(count.ColumnInteger(1), 2);
   EXPECT_THROW(WorkgroupAddAccount(database.get(), u"zel", u"x"), EDatabaseError);
 }
 

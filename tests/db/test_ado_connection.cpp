@@ -153,11 +153,9 @@ namespace {
 
 // A workgroup file with the account ZEL and the password "right pass".
 void MakeWorkgroup(const std::string& AFileName) {
-  sqlite3* db = nullptr;
-  sqlite3_open(AFileName.c_str(), &db);
-  WorkgroupInitialize(db);
-  WorkgroupAddAccount(db, u"ZEL", u"right pass");
-  sqlite3_close(db);
+  const TSQLiteDatabase database = OpenSQLite(AFileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  WorkgroupInitialize(database.get());
+  WorkgroupAddAccount(database.get(), u"ZEL", u"right pass");
 }
 
 TEST(AdoConnectionLogin, TheWorkgroupFileDecidesWhoMayConnect) {

@@ -61,7 +61,7 @@ TEST_F(Vxkb, AFreshSetPassesEveryCheck) {
 TEST_F(Vxkb, NeverOverwrites) {
   ASSERT_EQ(RunVxkb({"create", Path("bin")}).ExitCode, 0);
   {
-    TSqlite database = OpenSqlite(SysFile("bin/DB/VXAgentChat.mdb"));
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("bin/DB/VXAgentChat.mdb"));
     ASSERT_EQ(ExecSql(database.get(), "INSERT INTO Freims VALUES (7, 1, 45000.5, 0, 0, NULL)"), "");
   }
   std::filesystem::remove(SysFile("DataBase/tuvek.mdw"));
@@ -99,7 +99,7 @@ TEST_F(Vxkb, PasswordFromStandardInput) {
 TEST_F(Vxkb, ListsTheFramesOfAStore) {
   ASSERT_EQ(RunVxkb({"new-data", Path("store.mdb")}).ExitCode, 0);
   {
-    TSqlite database = OpenSqlite(SysFile("store.mdb"));
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("store.mdb"));
     ASSERT_EQ(ExecSql(database.get(), "INSERT INTO Freims VALUES (1025, 1, 45000.5, 0, 0, NULL);"
                                       "INSERT INTO Freims VALUES (1024, 1, 45000.25, 3, 2, NULL)"),
               "");

@@ -29,31 +29,23 @@ inline bool InRange(int32_t AIndex, size_t ACount) { return AIndex >= 0 && stati
 // Runs a conversion into *AValue and reports whether it succeeded.
 template <class T, class F>
 HRESULT AnswerRead(T* AValue, WordBool* AFound, F&& ARead) noexcept {
-  if (!AValue || !AFound) return E_POINTER;
-  return SafeCall([&] { *AFound = ToWordBool(ARead(*AValue)); });
+  if (!AValue) return E_POINTER;
+  return HandOut(AFound, [&] { return ToWordBool(ARead(*AValue)); });
 }
 
 // A write to a named child: an empty name is refused.
 template <class F>
 HRESULT AnswerWrite(const WideString& AName, WordBool* AFound, F&& AWrite) noexcept {
-  if (!AFound) return E_POINTER;
-  if (AName.empty()) return E_INVALIDARG;
-  return SafeCall([&] { *AFound = ToWordBool(AWrite()); });
+  if (AFound && AName.empty()) return E_INVALIDARG;
+  return HandOut(AFound, [&] { return ToWordBool(AWrite()); });
 }
 
 template <class F>
 HRESULT AnswerSetOwn(WordBool* AFound, F&& ASet) noexcept {
-  if (!AFound) return E_POINTER;
-  return SafeCall([&] {
+  return HandOut(AFound, [&] {
     ASet();
-    *AFound = WordTrue;
+    return WordTrue;
   });
-}
-
-template <class T, class F>
-HRESULT AnswerValue(T* AResult, F&& AGet) noexcept {
-  if (!AResult) return E_POINTER;
-  return SafeCall([&] { *AResult = AGet(); });
 }
 
 }  // namespace XmlValues
