@@ -221,24 +221,35 @@ TComPtr<ILogNode> NodeInterface(TLogNode& ANode) {
   return TComPtr<IUnknown>(static_cast<ILogNode*>(&ANode)).Query<ILogNode>(IID_ILogNode);
 }
 
+// The bit values are those of the log format, written out so that a changed
+// table in the code shows here.
 TEST(LogNodeInterface, GroupTypeAndOutputKindCrossAsBitValues) {
   TLogNode node(nullptr, 0, AnsiString(""), 0);
   TComPtr<ILogNode> intf = NodeInterface(node);
   ASSERT_TRUE(intf);
   int32_t value = -5;
-  for (size_t i = 0; i < LogGroupBits.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "group " << i);
-    EXPECT_EQ(intf->SetGroup(LogGroupBits[i]), S_OK);
-    EXPECT_EQ(node.Group, static_cast<TLogGroupMessage>(i));
+  const struct {
+    TLogGroupMessage Group;
+    int32_t Bit;
+  } groups[] = {{lgNone, 0}, {lgNetwork, 1},    {lgSetup, 2},      {lgGeneral, 4},   {lgDataBase, 8},
+                {lgKey, 16}, {lgEquipment, 32}, {lgAlgorithm, 64}, {lgSystem, 128}, {lgUser, 256}};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(testing::Message() << "group " << int(g.Group));
+    EXPECT_EQ(intf->SetGroup(g.Bit), S_OK);
+    EXPECT_EQ(node.Group, g.Group);
     EXPECT_EQ(intf->GetGroup(&value), S_OK);
-    EXPECT_EQ(value, LogGroupBits[i]);
+    EXPECT_EQ(value, g.Bit);
   }
-  for (size_t i = 0; i < LogTypeMessageBits.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "type " << i);
-    EXPECT_EQ(intf->SetType(LogTypeMessageBits[i]), S_OK);
-    EXPECT_EQ(node.MsgType, static_cast<TLogTypeMessage>(i));
+  const struct {
+    TLogTypeMessage Type;
+    int32_t Bit;
+  } types[] = {{ltNone, 0}, {ltError, 1}, {ltWarning, 2}, {ltInformation, 4}};
+  for (const auto& t : types) {
+    SCOPED_TRACE(testing::Message() << "type " << int(t.Type));
+    EXPECT_EQ(intf->SetType(t.Bit), S_OK);
+    EXPECT_EQ(node.MsgType, t.Type);
     EXPECT_EQ(intf->GetType(&value), S_OK);
-    EXPECT_EQ(value, LogTypeMessageBits[i]);
+    EXPECT_EQ(value, t.Bit);
   }
   const struct {
     TLogType Kind;
