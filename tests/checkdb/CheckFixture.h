@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
-#include "db/KbTestFiles.h"
+#include "db/RawSqlite.h"
 #include "unFormat.h"
 #include "unKbFiles.h"
 #include "unPaths.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "KbTestFiles.h"
+#include "KnowledgeBaseFiles.h"
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unDataModule.h"
 #include "unExceptions.h"

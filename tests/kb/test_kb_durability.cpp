@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "KbTestFiles.h"
+#include "KnowledgeBaseFiles.h"
 #include "Vorn_AI_Source_Ado.h"
 
 namespace {

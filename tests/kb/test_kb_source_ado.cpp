@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "KbTestFiles.h"
+#include "KnowledgeBaseFiles.h"
 #include "Vorn_AI_Source_Ado.h"
 #include "aiGlobals.h"
 
