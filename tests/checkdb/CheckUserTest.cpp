@@ -11,7 +11,7 @@ namespace {
 
 class CheckUser : public CheckFiles {
  protected:
-  bool Check(const char* AName) { return MSAccess_CheckUser(ModulesFolder(), File(AName), Log.Proc()); }
+  bool Check(const char* AName) { return MSAccess_CheckUser(ModulesFolder(), File(AName), Log.AddHandler()); }
 };
 
 TEST_F(CheckUser, AdmitsTheOwnerOfAFreshFile) {
@@ -31,7 +31,7 @@ TEST_F(CheckUser, MissingFileOrFolder) {
     Log.Messages.clear();
     EXPECT_FALSE(Check(c.Name));
     ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
-    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+    EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8(c.Message)));
   }
 }
 

@@ -25,16 +25,10 @@ TEST(LoggerObject, HandsMessagesToItsHandlerAndNeverRaises) {
   TLoggerObject logger;
   EXPECT_FALSE(logger.AddToLog(lgGeneral, ltInformation, "x", {}));
 
-  TLogGroupMessage group = lgNone;
-  AnsiString text;
-  logger.OnAddToLog = [&](TLogGroupMessage AGroup, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs& AParams) {
-    group = AGroup;
-    text = Format(AStrMsg, AParams);
-    return true;
-  };
+  TLogRecorder log;
+  logger.OnAddToLog = log.AddHandler();
   EXPECT_TRUE(logger.AddToLog(lgDataBase, ltError, "n=%d", {5}));
-  EXPECT_EQ(group, lgDataBase);
-  EXPECT_EQ(text, "n=5");
+  EXPECT_EQ(log.Messages, (std::vector<TLoggedMessage>{{lgDataBase, ltError, u"n=5"}}));
 
   logger.OnAddToLog = [](auto, auto, const AnsiString&, const TVarRecs&) -> bool { throw std::runtime_error("boom"); };
   EXPECT_FALSE(logger.AddToLog(lgGeneral, ltInformation, "x", {}));
@@ -78,11 +72,11 @@ TEST(LogDocuments, AnswerOfTheLastOutputThatTookTheMessage) {
     EXPECT_EQ(tree.Root->WriteToLog(lgSetup, ltWarning, u"n=%d", {7}), c.Expected);
     EXPECT_EQ(tree.Root->AddToLog(lgSetup, ltWarning, "n=%d", {8}), c.Expected >= 0);
     for (TRecordingDocument* output : tree.Outputs) {
-      ASSERT_EQ(output->Messages.size(), 2u) << "every output gets every message";
-      EXPECT_EQ(output->Messages[0].Text, u"n=7");
-      EXPECT_EQ(output->Messages[1].Text, u"n=8");
-      EXPECT_EQ(output->Messages[1].Group, lgSetup);
-      EXPECT_EQ(output->Messages[1].Type, ltWarning);
+      ASSERT_EQ(output->Log.Messages.size(), 2u) << "every output gets every message";
+      EXPECT_EQ(output->Log.Messages[0].Text, u"n=7");
+      EXPECT_EQ(output->Log.Messages[1].Text, u"n=8");
+      EXPECT_EQ(output->Log.Messages[1].Group, lgSetup);
+      EXPECT_EQ(output->Log.Messages[1].Type, ltWarning);
     }
   }
 }
@@ -184,7 +178,7 @@ TEST(LogNode, LogsAsANewEntryUnderItselfInItsDocument) {
   TLogNode node(tree.Root.get(), 0, AnsiString("node"), 7);
   EXPECT_TRUE(node.AddToLog(lgGeneral, ltInformation, "Connected", {}));
   EXPECT_EQ(node.WriteToLog(lgDataBase, ltError, u"%s=%d", {"port", 80}), 1);
-  const auto& messages = tree.Outputs[0]->Messages;
+  const auto& messages = tree.Outputs[0]->Log.Messages;
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].Text, u"###<NewNode ParentNodeID=7>Connected</NewNode>");
   EXPECT_EQ(messages[1].Text, u"###<NewNode ParentNodeID=7>port=80</NewNode>");
