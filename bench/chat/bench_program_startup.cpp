@@ -76,7 +76,7 @@ void Measure(benchmark::State& AState, const fs::path& AProgram, const char* ARo
 }
 
 void StartUpProgram(benchmark::State& AState) {
-  const TRunLayout layout(ToSysPath(ExecutablePath()));
+  const TRunLayout layout;
   Measure(AState, layout.Program(), "program", GProgram);
 }
 

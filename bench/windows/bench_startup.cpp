@@ -18,9 +18,9 @@
 
 #include <stdlib.h>
 
-#include "unMain.h"
+#include "ChildProcess.h"
 #include "TempFolder.h"
-#include "unPaths.h"
+#include "unMain.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +90,7 @@ double TimeToIdle(const fs::path& AProgram, const char* ARole) {
 void StartUp(benchmark::State& AState, const char* ARole, double& ATotal, int& ARuns) {
   TTempFolder folder;
   const fs::path copy = folder.Path() / "VXAgentChat";
-  fs::copy_file(ToSysPath(ExecutablePath()), copy);
+  CopyThisProgram(copy);
   for (auto _ : AState) {
     const double seconds = TimeToIdle(copy, ARole);
     if (seconds < 0) {

@@ -7,14 +7,13 @@
 
 #include <memory>
 
+#include "ChildProcess.h"
 #include "RunLayout.h"
 #include "unMain.h"
 #include "unProgram.h"
 #include "windows/FormsTestApp.h"
 
 namespace {
-
-bool InChild() { return std::getenv("VX_E2E_CHILD") != nullptr; }
 
 // Position of each text in ABytes, in the order given; npos where one is
 // missing or comes too early.
@@ -36,9 +35,9 @@ void ExpectInOrder(const std::string& ABytes, const std::vector<std::string>& AT
 }
 
 TEST(ProgramRun, OneChatLineFromStartToExit) {
-  if (InChild()) GTEST_SKIP() << "parent side only";
-  TRunLayout layout(ToSysPath(ExecutablePath()));
-  ASSERT_EQ(layout.Run({QStringLiteral("--gtest_filter=ProgramChild.*")}, {QStringLiteral("VX_E2E_CHILD=1")}), 0);
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout;
+  ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
 
   const std::string log = ReadBytes(layout.LogFile());
   ExpectInOrder(log, {"Проверка БД", "Инициализировано", "Проверка и регистрация необходимых типов фреймов",
@@ -52,7 +51,7 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
 
 // Runs inside the copied program.
 TEST(ProgramChild, TypeShowUnregistAndClose) {
-  if (!InChild()) GTEST_SKIP() << "runs inside a copied program";
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
   TApplication* app = TApplication::Instance();
   const auto program = std::make_unique<TProgram>();
   TFormPtr<TFormMain> form(new TFormMain);

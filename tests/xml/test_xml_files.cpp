@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "Unprivileged.h"
+#include "ChildProcess.h"
 #include "XmlReference.h"
 #include "XmlTestSupport.h"
 #include "unExceptions.h"
@@ -143,7 +143,7 @@ TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const int answer = RunUnprivileged([&] { return Document.SaveToFile(Name); });
   fs::permissions(Folder.Path(), fs::perms::owner_all);
-  ASSERT_NE(answer, 99) << "could not drop privileges";
+  ASSERT_NE(answer, ChildStillPrivileged) << "could not drop privileges";
   EXPECT_EQ(answer, 0);
   ExpectOldFileKept();
 }
