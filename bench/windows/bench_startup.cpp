@@ -1,51 +1,26 @@
 // Start-up: from process start to the main and log windows shown and the
-// event loop idle, for the program's main window and for a minimal Qt
-// program showing two windows with the same controls. Each run is a fresh
-// process (this program, copied into a temporary folder, in a child role).
+// event loop idle, for the program as its entry point runs it (without a
+// knowledge base beside it) and for a minimal Qt program showing two windows
+// with the same controls. Each run is a fresh process (this program, copied
+// into a temporary folder, in a child role).
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFrame>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
-#include <stdlib.h>
-
-#include "unMain.h"
+#include "ChildProcess.h"
+#include "StartUpTiming.h"
 #include "TempFolder.h"
-#include "unPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Reports once, when the loop first has nothing left to do, then ends.
-void ReportIdleThenEnd(const std::function<void()>& AEnd) {
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection, AEnd] {
-    QObject::disconnect(*connection);
-    std::fputs("idle\n", stdout);
-    std::fflush(stdout);
-    QTimer::singleShot(0, AEnd);
-  });
-}
-
-int RunProgramRole(int argc, char** argv) {
-  TApplication application(argc, argv);
-  TFormPtr<TFormMain> form(new TFormMain);
-  application.SetMainForm(form.get());
-  form->Show();
-  ReportIdleThenEnd([&form] { form->Close(); });
-  return application.Run();
-}
 
 int RunMinimalRole(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -66,59 +41,30 @@ int RunMinimalRole(int argc, char** argv) {
   return application.exec();
 }
 
-double GProgramSeconds = 0, GMinimalSeconds = 0;
-int GProgramRuns = 0, GMinimalRuns = 0;
+TStartUpTotals GProgram, GMinimal;
 
-// Seconds from starting the child to its "idle" line; negative on failure.
-double TimeToIdle(const fs::path& AProgram, const char* ARole) {
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("VX_STARTUP_ROLE"), QString::fromLatin1(ARole));
-  if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::SeparateChannels);
-  const auto start = std::chrono::steady_clock::now();
-  child.start(QString::fromStdString(AProgram.string()), {});
-  while (!child.canReadLine())
-    if (!child.waitForReadyRead(10000)) return -1;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!child.waitForFinished(10000)) child.kill();
-  return seconds;
-}
-
-void StartUp(benchmark::State& AState, const char* ARole, double& ATotal, int& ARuns) {
+void StartUp(benchmark::State& AState, const char* ARole, TStartUpTotals& ATotals) {
   TTempFolder folder;
   const fs::path copy = folder.Path() / "VXAgentChat";
-  fs::copy_file(ToSysPath(ExecutablePath()), copy);
-  for (auto _ : AState) {
-    const double seconds = TimeToIdle(copy, ARole);
-    if (seconds < 0) {
-      AState.SkipWithError("the child did not reach an idle loop");
-      return;
-    }
-    AState.SetIterationTime(seconds);
-    ATotal += seconds;
-    ++ARuns;
-  }
+  CopyThisProgram(copy);
+  MeasureStartUps(AState, copy, ARole, ATotals);
 }
 
-void BM_StartUpProgram(benchmark::State& AState) { StartUp(AState, "program", GProgramSeconds, GProgramRuns); }
-void BM_StartUpMinimalQt(benchmark::State& AState) { StartUp(AState, "minimal", GMinimalSeconds, GMinimalRuns); }
+void BM_StartUpProgram(benchmark::State& AState) { StartUp(AState, "program", GProgram); }
+void BM_StartUpMinimalQt(benchmark::State& AState) { StartUp(AState, "minimal", GMinimal); }
 BENCHMARK(BM_StartUpMinimalQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUpProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QByteArray role = qgetenv("VX_STARTUP_ROLE");
-  if (role == "program") return RunProgramRole(argc, argv);
+  const QByteArray role = qgetenv(StartUpRoleVariable);
+  if (role == "program") return RunProgramUntilIdle(argc, argv);
   if (role == "minimal") return RunMinimalRole(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (GProgramRuns > 0 && GMinimalRuns > 0)
-    std::printf("start-up ratio program / minimal Qt: %.2f (target at most 1.5)\n",
-                (GProgramSeconds / GProgramRuns) / (GMinimalSeconds / GMinimalRuns));
+  if (GProgram.Runs > 0 && GMinimal.Runs > 0)
+    std::printf("start-up ratio program / minimal Qt: %.2f (target at most 1.5)\n", GProgram.Mean() / GMinimal.Mean());
   return 0;
 }

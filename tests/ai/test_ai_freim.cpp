@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AiLogCollector.h"
+#include "LogRecorder.h"
 #include "aiBase.h"
 #include "unFormat.h"
 #include "unXml.h"
@@ -188,15 +188,15 @@ TEST(FreimLog, AddToLogAndWriteToLogPassTheMessageOn) {
   EXPECT_FALSE(freim->AddToLog(lgGeneral, ltInformation, "x")) << "no handler";
   EXPECT_EQ(0, freim->WriteToLog(lgGeneral, ltInformation, u"x", {}));
 
-  TLogCollector log;
-  freim->OnAddToLog = log.Handler();
+  TLogRecorder log;
+  freim->OnAddToLog = log.AddHandler();
   EXPECT_TRUE(freim->AddToLog(lgDataBase, ltWarning, "a=%d", {5}));
   EXPECT_EQ(0, freim->WriteToLog(lgGeneral, ltError, u"Ошибка %s", {"b"}));
   ASSERT_EQ(2u, log.Messages.size());
-  EXPECT_EQ("a=5", log.Messages[0].Text);
+  EXPECT_EQ(u"a=5", log.Messages[0].Text);
   EXPECT_EQ(lgDataBase, log.Messages[0].Group);
   EXPECT_EQ(ltWarning, log.Messages[0].Type);
-  EXPECT_EQ("Ошибка b", log.Messages[1].Text) << "the wide pattern arrives as Windows-1251";
+  EXPECT_EQ(u"Ошибка b", log.Messages[1].Text) << "the wide pattern arrives as Windows-1251";
 
   freim->OnAddToLog = [](TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) -> bool {
     throw std::runtime_error("handler failed");
@@ -207,11 +207,11 @@ TEST(FreimLog, AddToLogAndWriteToLogPassTheMessageOn) {
 
 TEST(FreimLog, ExecuteReportsThatItIsNotOverridden) {
   auto freim = TAIFreim::CreateShared<TAIFreim>(nullptr, 1);
-  TLogCollector log;
-  freim->OnAddToLog = log.Handler();
+  TLogRecorder log;
+  freim->OnAddToLog = log.AddHandler();
   EXPECT_FALSE(freim->Execute());
   ASSERT_EQ(1u, log.Messages.size());
-  EXPECT_EQ("Функция \"Execute\" не переопределена", log.Messages[0].Text);
+  EXPECT_EQ(u"Функция \"Execute\" не переопределена", log.Messages[0].Text);
   EXPECT_EQ(lgGeneral, log.Messages[0].Group);
   EXPECT_EQ(ltError, log.Messages[0].Type);
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "AiLogCollector.h"
+#include "LogRecorder.h"
 #include "Vorn_AI_Source.h"
 #include "Vorn_AI_Type.h"
 #include "unFormat.h"
@@ -38,15 +38,15 @@ class TTestSource : public TAISource {
   std::vector<std::pair<int64_t, int64_t>> Created;
 };
 
-const TLoggedMessage kOpening{lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ"};
-const TLoggedMessage kNotCreated{lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан."};
+const TLoggedMessage kOpening{lgDataBase, ltInformation, u"Проверка базовых фреймов в БЗ"};
+const TLoggedMessage kNotCreated{lgDataBase, ltError, u"Ошибка при создании фрейма. Фрейм не создан."};
 
-TLoggedMessage NotFound(const char* AText) { return {lgDataBase, ltInformation, AText}; }
+TLoggedMessage NotFound(const char16_t* AText) { return {lgDataBase, ltInformation, AText}; }
 
 TEST(CheckFreims, CreatesWhatIsMissingAndReportsEachStepInOrder) {
   TTestSource source;
-  TLogCollector log;
-  source.OnAddToLog = log.Handler();
+  TLogRecorder log;
+  source.OnAddToLog = log.AddHandler();
   for (const _Freim& entry : BaseFreims) {
     if (entry.Id != 2 && entry.Id != 128 && entry.Id != 255 && entry.Id != 277) source.Existing.insert(entry.Id);
   }
@@ -58,13 +58,13 @@ TEST(CheckFreims, CreatesWhatIsMissingAndReportsEachStepInOrder) {
 
   const std::vector<TLoggedMessage> expected = {
       kOpening,
-      NotFound("Фрейм не найден -> Создание Id=2 Type=1 ConnectCount=0 DataType=XML формат "
+      NotFound(u"Фрейм не найден -> Создание Id=2 Type=1 ConnectCount=0 DataType=XML формат "
                "Descript=Базовый фрейм описания записей (record)"),
       kNotCreated,
-      NotFound("Фрейм не найден -> Создание Id=128 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeTask"),
-      NotFound("Фрейм не найден -> Создание Id=255 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeSource"),
-      {lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"Запись уже есть\" <TTestSource.CheckFreims>"},
-      NotFound("Фрейм не найден -> Создание Id=277 Type=1 ConnectCount=0 DataType=XML формат "
+      NotFound(u"Фрейм не найден -> Создание Id=128 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeTask"),
+      NotFound(u"Фрейм не найден -> Создание Id=255 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeSource"),
+      {lgDataBase, ltError, u"Ошибка при проверке типа фрейма. \"Запись уже есть\" <TTestSource.CheckFreims>"},
+      NotFound(u"Фрейм не найден -> Создание Id=277 Type=1 ConnectCount=0 DataType=XML формат "
                "Descript=AITypeModuleMain"),
   };
   EXPECT_EQ(expected, log.Messages);
@@ -75,8 +75,8 @@ TEST(CheckFreims, CreatesWhatIsMissingAndReportsEachStepInOrder) {
 
 TEST(CheckFreims, ASourceThatFindsEverythingReportsOnlyTheOpening) {
   TTestSource source;
-  TLogCollector log;
-  source.OnAddToLog = log.Handler();
+  TLogRecorder log;
+  source.OnAddToLog = log.AddHandler();
   for (const _Freim& entry : BaseFreims) source.Existing.insert(entry.Id);
   EXPECT_EQ(0, source.CheckFreims());
   EXPECT_EQ(std::vector<TLoggedMessage>{kOpening}, log.Messages);
@@ -85,15 +85,15 @@ TEST(CheckFreims, ASourceThatFindsEverythingReportsOnlyTheOpening) {
 
 TEST(CheckFreims, ASourceThatFindsAndCreatesNothingReportsEveryPositiveEntry) {
   TTestSource source;
-  TLogCollector log;
-  source.OnAddToLog = log.Handler();
+  TLogRecorder log;
+  source.OnAddToLog = log.AddHandler();
   source.CheckFreims();
   ASSERT_EQ(1u + 2 * 60, log.Messages.size());
   for (size_t i = 1; i < BaseFreims.size(); ++i) {
     SCOPED_TRACE(BaseFreims[i].Id);
     const TLoggedMessage& notFound = log.Messages[2 * i - 1];
-    EXPECT_EQ(Format("Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=0 DataType=XML формат Descript=%s",
-                     {BaseFreims[i].Id, BaseFreims[i].Type, BaseFreims[i].Descript}),
+    EXPECT_EQ(WideFormat(u"Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=0 DataType=XML формат Descript=%s",
+                         {BaseFreims[i].Id, BaseFreims[i].Type, BaseFreims[i].Descript}),
               notFound.Text);
     EXPECT_EQ(kNotCreated, log.Messages[2 * i]);
   }
@@ -107,14 +107,14 @@ TEST(CheckFreims, AnErrorOfTheFirstLookUpReachesTheCaller) {
 
 TEST(CheckFreims, ThePlainSourceReportsItsMissingOperations) {
   TAISource source(nullptr, 0);
-  TLogCollector log;
-  source.OnAddToLog = log.Handler();
+  TLogRecorder log;
+  source.OnAddToLog = log.AddHandler();
   EXPECT_EQ(0, source.CheckFreims());
   // Opening, then per entry: GetFreim; for positive ids also the creation
   // message, NewFreim, GetFreim and the failure.
   ASSERT_EQ(1u + 1 + 60 * 5, log.Messages.size());
-  const TLoggedMessage getFreim{lgDataBase, ltError, "Функция \"GetFreim\" не переопределена"};
-  const TLoggedMessage newFreim{lgDataBase, ltError, "Функция \"NewFreim\" не переопределена"};
+  const TLoggedMessage getFreim{lgDataBase, ltError, u"Функция \"GetFreim\" не переопределена"};
+  const TLoggedMessage newFreim{lgDataBase, ltError, u"Функция \"NewFreim\" не переопределена"};
   EXPECT_EQ(getFreim, log.Messages[1]);
   EXPECT_EQ(getFreim, log.Messages[2]);
   EXPECT_EQ(newFreim, log.Messages[4]);
@@ -124,8 +124,8 @@ TEST(CheckFreims, ThePlainSourceReportsItsMissingOperations) {
 
 TEST(Source, DefaultAnswers) {
   TAISource source(nullptr, 0);
-  TLogCollector log;
-  source.OnAddToLog = log.Handler();
+  TLogRecorder log;
+  source.OnAddToLog = log.AddHandler();
   source.Locked = true;
   source.Cache.resize(3);
 
@@ -135,7 +135,7 @@ TEST(Source, DefaultAnswers) {
   EXPECT_TRUE(source.InitializeSource());
   EXPECT_FALSE(source.LoadFreim(1));
   EXPECT_FALSE(source.GetFreimData(1));
-  EXPECT_EQ(std::vector<TLoggedMessage>({{lgDataBase, ltInformation, "Функция \"GetFreimData\" не переопределена"}}),
+  EXPECT_EQ(std::vector<TLoggedMessage>({{lgDataBase, ltInformation, u"Функция \"GetFreimData\" не переопределена"}}),
             log.Messages);
   auto links = source.GetFreimConnects(5);
   ASSERT_TRUE(links);

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "RecordedMessages.h"
+#include "LogRecorder.h"
 #include "Vorn_AI_Agent_Chat.h"
 #include "Vorn_AI_Source_Ado.h"
 #include "unPaths.h"
@@ -16,7 +16,7 @@ const WideString FrameTypeCheck = u"Проверка и регистрация �
 
 class AgentChat : public ::testing::Test {
  protected:
-  AgentChat() { Agent->OnAddToLog = Log.Handler(); }
+  AgentChat() { Agent->OnAddToLog = Log.AddHandler(); }
   TAISourceAdo* Store() const { return dynamic_cast<TAISourceAdo*>(static_cast<IAISource*>(Agent->Source.Get())); }
   // Types ALine into the window and presses Enter, as the user would.
   void Send(const WideString& ALine) {
@@ -25,7 +25,7 @@ class AgentChat : public ::testing::Test {
     QTest::keyClick(form->EditIn, Qt::Key_Return);
   }
 
-  TRecordedMessages Log;
+  TLogRecorder Log;
   TOwnedFreim<TAIAgentChat> Agent = TAIFreim::CreateOwned<TAIAgentChat>(nullptr, 0);
 };
 
@@ -47,7 +47,7 @@ TEST_F(AgentChat, InitializeCreatesTheSubscribedWindowAndItsFrameStore) {
   EXPECT_EQ(Agent->Form->EventNewText->HandlerCount(), 1);
   ASSERT_NE(Store(), nullptr);
   EXPECT_EQ(Store()->DataBaseFile, ExecutableFolder() + u"DB/VXAgentChat.mdb");
-  EXPECT_EQ(Log.Texts.back(), FrameTypeCheck);
+  EXPECT_EQ(Log.Messages.back().Text, FrameTypeCheck);
 }
 
 TEST_F(AgentChat, WithoutKnowledgeBaseFilesTheAgentStillStartsAndSaysWhy) {
@@ -84,8 +84,9 @@ TEST_F(AgentChat, TheTextElementIsExtractedFromEachMessage) {
     Agent->LastText = u"stale";
     Agent->DoNewText(nullptr, c.Message);
     EXPECT_EQ(Agent->LastText, c.Text);
-    EXPECT_EQ(Log.Texts.back(), u"Произошло событие Form.EventNewText Params=\"" + WideString(c.Message) + u"\"");
-    EXPECT_EQ(Log.Types.back(), ltInformation);
+    EXPECT_EQ(Log.Messages.back().Text,
+              u"Произошло событие Form.EventNewText Params=\"" + WideString(c.Message) + u"\"");
+    EXPECT_EQ(Log.Messages.back().Type, ltInformation);
   }
 }
 
@@ -129,8 +130,8 @@ TEST_F(AgentChat, ShowWithoutInitializeMakesAWindowThatReachesNoHandler) {
 
 TEST_F(AgentChat, HideNeedsTheWindow) {
   EXPECT_FALSE(Agent->Hide());
-  EXPECT_EQ(Log.Texts.back(), u"\"TAIAgentChat\" Форма не задана");
-  EXPECT_EQ(Log.Types.back(), ltError);
+  EXPECT_EQ(Log.Messages.back().Text, u"\"TAIAgentChat\" Форма не задана");
+  EXPECT_EQ(Log.Messages.back().Type, ltError);
   Agent->Show();
   ProcessEvents();
   EXPECT_TRUE(Agent->Hide());
@@ -164,15 +165,15 @@ TEST_F(AgentChat, StateOperations) {
 }
 
 TEST(Agent, GeneralAgentShowsNothing) {
-  TRecordedMessages log;
+  TLogRecorder log;
   auto agent = TAIFreim::CreateOwned<TAIAgent>(nullptr, 5);
-  agent->OnAddToLog = log.Handler();
+  agent->OnAddToLog = log.AddHandler();
   EXPECT_FALSE(agent->Show());
-  EXPECT_TRUE(log.Texts.empty());
+  EXPECT_TRUE(log.Messages.empty());
   EXPECT_FALSE(agent->Hide());
-  ASSERT_EQ(log.Texts.size(), 1u);
-  EXPECT_EQ(log.Texts[0], u"Функция не переопределена \"TAIAgent.Hide\"");
-  EXPECT_EQ(log.Types[0], ltError);
+  ASSERT_EQ(log.Messages.size(), 1u);
+  EXPECT_EQ(log.Messages[0].Text, u"Функция не переопределена \"TAIAgent.Hide\"");
+  EXPECT_EQ(log.Messages[0].Type, ltError);
 }
 
 TEST(Agent, GeneralAgentCreatesAStoreForItsDataBaseFile) {

@@ -18,7 +18,7 @@ class CheckData : public CheckFiles {
  protected:
   void SetUp() override { CreateDataDatabase(File("data.mdb")); }
   bool Check(const TDBStructRec& AStruct = SourceAdoStruct) {
-    return MSAccess_CheckData(ModulesFolder(), File("data.mdb"), AStruct, Log.Proc());
+    return MSAccess_CheckData(ModulesFolder(), File("data.mdb"), AStruct, Log.AddHandler());
   }
   void Change(const std::string& ASql) {
     TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("data.mdb"));
@@ -78,8 +78,8 @@ TEST_F(CheckData, FindsEachKindOfDifference) {
     Log.Messages.clear();
     EXPECT_FALSE(Check());
     ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
-    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
-    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(SysFile("data.mdb")));
+    EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8(c.Message)));
+    EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(SysFile("data.mdb")));
     EXPECT_EQ(Log.Messages[0].Group, lgDataBase);
     EXPECT_EQ(Log.Messages[0].Type, ltWarning);
   }
@@ -91,7 +91,7 @@ TEST_F(CheckData, NamesAreComparedWithoutLetterCase) {
 }
 
 TEST_F(CheckData, AnotherStructureShowsEveryMissingTable) {
-  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), DescMainStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), DescMainStruct, Log.AddHandler()));
   EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"ZEL_TABLE_JOIN\"")));
   EXPECT_EQ(Log.Messages.size(), 1u) << Log.All();
 }
@@ -99,20 +99,20 @@ TEST_F(CheckData, AnotherStructureShowsEveryMissingTable) {
 class CheckBadFiles : public CheckFiles {};
 
 TEST_F(CheckBadFiles, MissingFile) {
-  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("none.mdb"), SourceAdoStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("none.mdb"), SourceAdoStruct, Log.AddHandler()));
   ASSERT_EQ(Log.Messages.size(), 1u);
   EXPECT_EQ(Log.Messages[0].Type, ltError);
-  EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8("не найден")));
+  EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8("не найден")));
   EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb"))) << "a check never creates a file";
 }
 
 TEST_F(CheckBadFiles, NotADatabase) {
   std::ofstream(SysFile("text.mdb")) << "just some text, no database\n";
   const std::string before = Bytes(SysFile("text.mdb"));
-  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("text.mdb"), SourceAdoStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("text.mdb"), SourceAdoStruct, Log.AddHandler()));
   ASSERT_EQ(Log.Messages.size(), 1u);
   EXPECT_EQ(Log.Messages[0].Type, ltError);
-  EXPECT_THAT(Log.Messages[0].Text, HasSubstr("not a database"));
+  EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr("not a database"));
   EXPECT_EQ(Bytes(SysFile("text.mdb")), before);
 }
 
@@ -128,7 +128,7 @@ TEST_F(CheckBadFiles, TruncatedDatabase) {
   }
   std::filesystem::resize_file(SysFile("cut.mdb"), std::filesystem::file_size(SysFile("cut.mdb")) / 2);
   const std::string before = Bytes(SysFile("cut.mdb"));
-  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("cut.mdb"), SourceAdoStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("cut.mdb"), SourceAdoStruct, Log.AddHandler()));
   ASSERT_GE(Log.Messages.size(), 1u);
   EXPECT_EQ(Log.Messages[0].Type, ltError) << Log.All();
   EXPECT_EQ(Bytes(SysFile("cut.mdb")), before) << "the check only reads";
@@ -136,7 +136,7 @@ TEST_F(CheckBadFiles, TruncatedDatabase) {
 
 TEST_F(CheckBadFiles, DatabaseWithoutFreims) {
   CreateDescriptionDatabase(File("descr_db.mdb"));
-  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.AddHandler()));
   EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"Freims\"")));
 }
 

@@ -9,12 +9,12 @@ namespace {
 class CheckDescr : public CheckFiles {
  protected:
   void SetUp() override { CreateDescriptionDatabase(File("descr_db.mdb")); }
-  bool Check() { return MSAccess_CheckDescr(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.Proc()); }
+  bool Check() { return MSAccess_CheckDescr(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.AddHandler()); }
 };
 
 TEST_F(CheckDescr, AFreshDescriptionPasses) {
   EXPECT_TRUE(Check()) << Log.All();
-  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), DescMainStruct, Log.Proc())) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), DescMainStruct, Log.AddHandler())) << Log.All();
   EXPECT_EQ(Log.All(), "");
 }
 
@@ -49,17 +49,17 @@ TEST_F(CheckDescr, FindsEachKindOfDifference) {
     Log.Messages.clear();
     EXPECT_FALSE(Check());
     ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
-    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+    EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8(c.Message)));
     EXPECT_EQ(Log.Messages[0].Type, ltWarning);
   }
 }
 
 TEST_F(CheckDescr, AFileWithoutDescriptionTables) {
   CreateWorkgroupFile(File("tuvek.mdw"), u"secret");
-  EXPECT_FALSE(MSAccess_CheckDescr(ModulesFolder(), File("tuvek.mdw"), SourceAdoStruct, Log.Proc()));
+  EXPECT_FALSE(MSAccess_CheckDescr(ModulesFolder(), File("tuvek.mdw"), SourceAdoStruct, Log.AddHandler()));
   ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
   EXPECT_EQ(Log.Messages[0].Type, ltError);
-  EXPECT_THAT(Log.Messages[0].Text, HasSubstr("ZEL_DESC_TABLE"));
+  EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr("ZEL_DESC_TABLE"));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
-// What the check tests share: the real library's folder, a log procedure
-// that keeps every message, and fresh files of the run layout.
+// What the check tests share: the real library's folder, a log that keeps
+// every message, and fresh files of the run layout.
 #pragma once
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "LogRecorder.h"
 #include "Vorn_AI_Source_Ado_Struct.h"
-#include "db/KbTestFiles.h"
-#include "unFormat.h"
+#include "db/RawSqlite.h"
 #include "unKbFiles.h"
 #include "unPaths.h"
 
@@ -22,28 +22,6 @@ inline WideString BuildFolder(const char* ASubFolder) {
 }
 inline WideString ModulesFolder() { return BuildFolder("Modules"); }
 
-struct TLogged {
-  TLogGroupMessage Group;
-  TLogTypeMessage Type;
-  std::string Text;  // formatted, UTF-8
-};
-
-class TLogCollector {
- public:
-  TAddToLog Proc() {
-    return [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams) {
-      Messages.push_back({AGroup, AType, AnsiToUtf8(Format(AStrMsg, AParams))});
-      return true;
-    };
-  }
-  std::string All() const {
-    std::string all;
-    for (const TLogged& message : Messages) all += message.Text + "\n";
-    return all;
-  }
-  std::vector<TLogged> Messages;
-};
-
 inline std::string Utf8(const char* AAnsi) { return AnsiToUtf8(AAnsi); }
 
 class CheckFiles : public ::testing::Test {
@@ -52,5 +30,5 @@ class CheckFiles : public ::testing::Test {
   std::string SysFile(const char* AName) const { return Folder.File(AName); }
 
   TTempFolder Folder;
-  TLogCollector Log;
+  TLogRecorder Log;
 };

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "checkdb/CheckFixture.h"
 
 using ::testing::HasSubstr;
@@ -11,7 +11,7 @@ namespace {
 
 class CheckUser : public CheckFiles {
  protected:
-  bool Check(const char* AName) { return MSAccess_CheckUser(ModulesFolder(), File(AName), Log.Proc()); }
+  bool Check(const char* AName) { return MSAccess_CheckUser(ModulesFolder(), File(AName), Log.AddHandler()); }
 };
 
 TEST_F(CheckUser, AdmitsTheOwnerOfAFreshFile) {
@@ -31,7 +31,7 @@ TEST_F(CheckUser, MissingFileOrFolder) {
     Log.Messages.clear();
     EXPECT_FALSE(Check(c.Name));
     ASSERT_EQ(Log.Messages.size(), 1u) << Log.All();
-    EXPECT_THAT(Log.Messages[0].Text, HasSubstr(Utf8(c.Message)));
+    EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8(c.Message)));
   }
 }
 
@@ -42,21 +42,15 @@ TEST_F(CheckUser, RefusesAUserWhoCannotWrite) {
   const bool root = geteuid() == 0;
   chmod(Folder.Path().c_str(), root ? 0755 : 0555);
   chmod(SysFile("data.mdb").c_str(), 0444 | (root ? 0200 : 0));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+  const int answer = RunUnprivileged([&] {
     const bool admitted = Check("data.mdb");
     const std::string all = Log.All();
     const bool named = all.find(Utf8("не может читать и изменять файл БД")) != std::string::npos &&
                        all.find(Utf8("не может создавать файлы в папке БД")) != std::string::npos;
-    _exit(admitted ? 1 : named ? 0 : 2);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
+    return admitted ? 1 : named ? 0 : 2;
+  });
   chmod(Folder.Path().c_str(), 0700);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 admitted, 2 messages missing, 3 could not change user";
+  EXPECT_EQ(answer, 0) << "1 admitted, 2 messages missing, " << ChildStillPrivileged << " could not change user";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(Wrappers, MissingOrBrokenLibraryAnswersFalseSilently) {
   std::ofstream(SysFile("broken/ZEL_CheckDB_MSAccess.dll")) << "MZ not a library";
   for (const WideString& folder : {File("nowhere"), File("broken"), File("broken/")}) {
     SCOPED_TRACE(WideToUtf8(folder));
-    const TAnswers answers = CheckAll(folder, Log.Proc());
+    const TAnswers answers = CheckAll(folder, Log.AddHandler());
     EXPECT_FALSE(answers.User);
     EXPECT_FALSE(answers.Data);
     EXPECT_FALSE(answers.Descr);
@@ -38,21 +38,21 @@ TEST_F(Wrappers, MissingOrBrokenLibraryAnswersFalseSilently) {
 TEST_F(Wrappers, FolderWithOrWithoutTrailingSeparator) {
   WideString folder = ModulesFolder();
   folder.pop_back();
-  EXPECT_TRUE(MSAccess_CheckUser(folder, File("data.mdb"), Log.Proc())) << Log.All();
-  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), SourceAdoStruct, Log.Proc())) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckUser(folder, File("data.mdb"), Log.AddHandler())) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), SourceAdoStruct, Log.AddHandler())) << Log.All();
 }
 
 TEST_F(Wrappers, StandInLibrary) {
-  const TAnswers answers = CheckAll(BuildFolder("tests/checkdb-stub"), Log.Proc());
+  const TAnswers answers = CheckAll(BuildFolder("tests/checkdb-stub"), Log.AddHandler());
   EXPECT_TRUE(answers.User) << "the low byte of the answer";
   EXPECT_FALSE(answers.Data);
   EXPECT_FALSE(answers.Descr) << "missing export";
   ASSERT_EQ(Log.Messages.size(), 2u) << Log.All();
   EXPECT_EQ(Log.Messages[0].Group, lgUser);
-  EXPECT_EQ(Log.Messages[0].Text, "stub " + SysFile("data.mdb") + " 1099511627776");
+  EXPECT_EQ(Log.Messages[0].Utf8(), "stub " + SysFile("data.mdb") + " 1099511627776");
   EXPECT_EQ(Log.Messages[1].Group, lgDataBase);
   EXPECT_EQ(Log.Messages[1].Type, ltError);
-  EXPECT_EQ(Log.Messages[1].Text, Utf8("Ошибка при проверке БД \"boom\" <unDBGlobals.MSAccess_CheckData>"));
+  EXPECT_EQ(Log.Messages[1].Utf8(), Utf8("Ошибка при проверке БД \"boom\" <unDBGlobals.MSAccess_CheckData>"));
 }
 
 TEST_F(Wrappers, LogProcedureMayBeEmptyOrFail) {
@@ -67,8 +67,8 @@ TEST_F(Wrappers, LogProcedureMayBeEmptyOrFail) {
 TEST_F(Wrappers, PathsTravelAsWindows1251) {
   const WideString file = FromSysPath(Folder.File(Utf8("База знаний.mdb")));
   CreateDataDatabase(file);
-  EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), file, Log.Proc())) << Log.All();
-  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), file, SourceAdoStruct, Log.Proc())) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), file, Log.AddHandler())) << Log.All();
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), file, SourceAdoStruct, Log.AddHandler())) << Log.All();
 }
 
 TEST(LibraryParams, ConvertsEachTag) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
-#include "db/KbTestFiles.h"
+#include "db/RawSqlite.h"
 #include "unExceptions.h"
 #include "unKbSchema.h"
 

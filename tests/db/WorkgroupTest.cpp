@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "db/KbTestFiles.h"
+#include "db/RawSqlite.h"
 #include "unExceptions.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"

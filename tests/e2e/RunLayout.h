@@ -1,6 +1,7 @@
 // A fresh run layout in a temporary folder, laid out as an installation:
-// bin/ with the program and an empty Configs/, the knowledge-base files made
-// by vxkb (bin/DB/, DataBase/), and the build's Modules/ with the check library.
+// bin/ with a copy of this program as the program and an empty Configs/, the
+// knowledge-base files made by vxkb (bin/DB/, DataBase/), and the build's
+// Modules/ with the check library.
 #pragma once
 
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "unPaths.h"
 
@@ -27,10 +29,10 @@ inline fs::path BuildDir() {
 
 class TRunLayout {
  public:
-  // AProgram becomes bin/VXAgentChat.
-  explicit TRunLayout(const fs::path& AProgram) {
+  // This program becomes bin/VXAgentChat.
+  TRunLayout() {
     fs::create_directories(Bin() / "Configs");
-    fs::copy_file(AProgram, Program());
+    CopyThisProgram(Program());
     fs::create_directory_symlink(BuildDir() / "Modules", FFolder / "Modules");
     const int created = QProcess::execute(QString::fromStdString((BuildDir() / "bin" / "vxkb").string()),
                                           {QStringLiteral("create"), QString::fromStdString(Bin().string())});
@@ -41,25 +43,6 @@ class TRunLayout {
   fs::path Program() const { return Bin() / "VXAgentChat"; }
   fs::path LogFile() const { return Bin() / "Logs" / "VXAgentChat.log"; }
   fs::path ConfigFile() const { return Bin() / "Configs" / "VXAgentChat.config"; }
-
-  // Runs the program with AArguments, AEnvironment added; its exit code, -1
-  // when it crashed or did not end within a minute.
-  int Run(const QStringList& AArguments, const QStringList& AEnvironment = {}) const {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString& setting : AEnvironment)
-      environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromStdString(Program().string()), AArguments);
-    if (!child.waitForFinished(60000)) {
-      child.kill();
-      child.waitForFinished();
-      return -1;
-    }
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
-  }
 
  private:
   TTempFolder FFolder;

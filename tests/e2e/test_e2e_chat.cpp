@@ -1,20 +1,21 @@
 // The whole program from start to exit in a fresh run layout: this test
 // program copies itself in as bin/VXAgentChat and runs the child test there,
-// which starts the main window as the program entry does and talks to it as
-// a user would; the parent then reads the log file and the configuration.
+// which runs the program as its entry point does and talks to it as a user
+// would; the parent then reads the log file and the configuration.
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+#include <string>
 
+#include "ChildProcess.h"
 #include "RunLayout.h"
-#include "unMain.h"
 #include "unProgram.h"
-#include "windows/FormsTestApp.h"
+#include "unRunProgram.h"
+#include "windows/ProcessEvents.h"
 
 namespace {
-
-bool InChild() { return std::getenv("VX_E2E_CHILD") != nullptr; }
 
 // Position of each text in ABytes, in the order given; npos where one is
 // missing or comes too early.
@@ -36,9 +37,9 @@ void ExpectInOrder(const std::string& ABytes, const std::vector<std::string>& AT
 }
 
 TEST(ProgramRun, OneChatLineFromStartToExit) {
-  if (InChild()) GTEST_SKIP() << "parent side only";
-  TRunLayout layout(ToSysPath(ExecutablePath()));
-  ASSERT_EQ(layout.Run({QStringLiteral("--gtest_filter=ProgramChild.*")}, {QStringLiteral("VX_E2E_CHILD=1")}), 0);
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout;
+  ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
 
   const std::string log = ReadBytes(layout.LogFile());
   ExpectInOrder(log, {"Проверка БД", "Инициализировано", "Проверка и регистрация необходимых типов фреймов",
@@ -50,19 +51,13 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
   ExpectInOrder(config, {"<Config>", "<FormMain>", "<Logs>", "<LogForm>", "</FormMain>", "<AgentChat>"});
 }
 
-// Runs inside the copied program.
-TEST(ProgramChild, TypeShowUnregistAndClose) {
-  if (!InChild()) GTEST_SKIP() << "runs inside a copied program";
-  TApplication* app = TApplication::Instance();
-  const auto program = std::make_unique<TProgram>();
-  TFormPtr<TFormMain> form(new TFormMain);
-  app->SetMainForm(form.get());
-  form->Show();
+// What the user does once the windows are up: a line typed into the chat,
+// the closed chat window brought back, the agent unregistered.
+void TypeShowAndUnregist(TFormMain& AMainForm) {
   ProcessEvents();
-
-  ASSERT_TRUE(form->AgentChat);
-  ASSERT_TRUE(form->AgentChat->AIAgentChat);
-  TAIAgentChat* agent = form->AgentChat->AIAgentChat.get();
+  ASSERT_TRUE(AMainForm.AgentChat);
+  ASSERT_TRUE(AMainForm.AgentChat->AIAgentChat);
+  TAIAgentChat* agent = AMainForm.AgentChat->AIAgentChat.get();
   TFormChat* chat = agent->Form.get();
   ASSERT_NE(chat, nullptr);
   EXPECT_TRUE(chat->Visible());
@@ -76,19 +71,29 @@ TEST(ProgramChild, TypeShowUnregistAndClose) {
   chat->Close();
   ProcessEvents();
   EXPECT_FALSE(chat->Visible());
-  form->ButtonShow->Click();
+  AMainForm.ButtonShow->Click();
   ProcessEvents();
   EXPECT_TRUE(chat->Visible());
-  EXPECT_EQ(form->AgentChat->AIAgentChat->Form.get(), chat);
+  EXPECT_EQ(AMainForm.AgentChat->AIAgentChat->Form.get(), chat);
   EXPECT_EQ(chat->MemoDialog->Text(), u"You: hello");
 
-  form->ButtonUnRegist->Click();
+  AMainForm.ButtonUnRegist->Click();
+}
 
-  QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
-  app->Run();
-  app->SetMainForm(nullptr);
-  form.reset();
-  EXPECT_EQ(program->Log, nullptr) << "the link to the log root is cut before the root closes";
+// Runs inside the copied program.
+TEST(ProgramChild, TypeShowUnregistAndClose) {
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
+  std::string path = ToSysPath(ExecutablePath());
+  char* argv[] = {path.data(), nullptr};
+  const int exitCode = RunProgram(1, argv, [](TFormMain& AMainForm) {
+    // The program object outlives the main window.
+    QObject::connect(&AMainForm, &QObject::destroyed, [] {
+      EXPECT_EQ(GetProgram()->Log, nullptr) << "the link to the log root is cut before the root closes";
+    });
+    TypeShowAndUnregist(AMainForm);
+    QTimer::singleShot(0, &AMainForm, [&AMainForm] { AMainForm.Close(); });
+  });
+  EXPECT_EQ(exitCode, 0);
 }
 
 }  // namespace

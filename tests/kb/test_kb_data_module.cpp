@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "KbTestFiles.h"
+#include "KnowledgeBaseFiles.h"
+#include "LogRecorder.h"
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unDataModule.h"
 #include "unExceptions.h"
@@ -19,7 +20,7 @@ class DataModule : public ::testing::Test {
   }
 
   TTempFolder FFolder;
-  TRecordedLog FLog;
+  TLogRecorder FLog;
 };
 
 TEST(DataModuleDefaults, EmptyPathsLieBesideTheProgram) {
@@ -58,14 +59,13 @@ TEST(DataModuleDefaults, ThePasswordComesFromTheSetting) {
 TEST_F(DataModule, CheckDBWithoutTheLibraryReportsEveryCheckInOrder) {
   auto module = Module(FFolder.WideFolder() + u"no-such-folder/");
   EXPECT_FALSE(module->CheckDB());
-  const std::vector<AnsiString> expected = {
-      WideToAnsi(u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" + FFolder.WideFolder() +
-                 u"no-such-folder/\""),
-      "MSAccess_CheckUser(ReportBuilder) = False <TVornDataModule.CheckDB>",
-      "MSAccess_CheckData(ReportBuilder) = False <TVornDataModule.CheckDB>",
-      "MSAccess_CheckUser = False <TVornDataModule.CheckDB>",
-      "MSAccess_CheckData = False <TVornDataModule.CheckDB>",
-      "MSAccess_CheckDescr = False <TVornDataModule.CheckDB>",
+  const std::vector<WideString> expected = {
+      u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" + FFolder.WideFolder() + u"no-such-folder/\"",
+      u"MSAccess_CheckUser(ReportBuilder) = False <TVornDataModule.CheckDB>",
+      u"MSAccess_CheckData(ReportBuilder) = False <TVornDataModule.CheckDB>",
+      u"MSAccess_CheckUser = False <TVornDataModule.CheckDB>",
+      u"MSAccess_CheckData = False <TVornDataModule.CheckDB>",
+      u"MSAccess_CheckDescr = False <TVornDataModule.CheckDB>",
   };
   EXPECT_EQ(FLog.Texts(), expected);
   EXPECT_EQ(FLog.CountOf(ltWarning), 5u);
@@ -80,13 +80,13 @@ TEST_F(DataModule, CheckDBPassesSoundFilesWithTheBuiltLibrary) {
 TEST_F(DataModule, OpenDBConnectsAndOpensTables) {
   auto module = Module(BuildModulesFolder());
   EXPECT_TRUE(module->OpenDB(u""));
-  EXPECT_TRUE(FLog.Contains("Соединено"));
+  EXPECT_TRUE(FLog.Contains(u"Соединено"));
   auto freims = module->OpenTable(u"Freims");
   ASSERT_NE(freims, nullptr);
   EXPECT_TRUE(freims->Active());
-  EXPECT_TRUE(FLog.Contains("Таблица Freims открыта"));
+  EXPECT_TRUE(FLog.Contains(u"Таблица Freims открыта"));
   EXPECT_EQ(module->OpenTable(u"Nope"), nullptr);
-  EXPECT_TRUE(FLog.Contains("Ошибка при открытии таблици Nope \"Таблица \"Nope\" не найдена\""));
+  EXPECT_TRUE(FLog.Contains(u"Ошибка при открытии таблици Nope \"Таблица \"Nope\" не найдена\""));
 
   // Opening again closes the first connection and its tables.
   CreateDataDatabase(FFolder.WideFile("b.mdb"));
@@ -108,20 +108,19 @@ TEST_F(DataModule, AFailedConnectionIsReportedNotCelebrated) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    FLog.Lines.clear();
+    FLog.Messages.clear();
     auto module = Module(BuildModulesFolder(), c.File);
     if (c.Password) module->DataBasePassword = c.Password;
     EXPECT_FALSE(module->OpenDB(u""));
     EXPECT_FALSE(module->Connection->Connected());
-    EXPECT_FALSE(FLog.Contains("Соединено"));
-    ASSERT_EQ(FLog.Lines.size(), 1u);
-    EXPECT_EQ(FLog.Lines[0].Type, ltError);
-    EXPECT_EQ(FLog.Lines[0].Text.rfind(WideToAnsi(u"Ошибка при присоединении к БД \"" + FFolder.WideFile(c.File)), 0),
-              0u)
+    EXPECT_FALSE(FLog.Contains(u"Соединено"));
+    ASSERT_EQ(FLog.Messages.size(), 1u);
+    EXPECT_EQ(FLog.Messages[0].Type, ltError);
+    EXPECT_EQ(FLog.Messages[0].Text.rfind(u"Ошибка при присоединении к БД \"" + FFolder.WideFile(c.File), 0), 0u)
         << FLog.All();
-    EXPECT_EQ(FLog.All().find("mabrutel"), AnsiString::npos);
-    EXPECT_EQ(FLog.All().find("not the password"), AnsiString::npos);
-    EXPECT_EQ(FLog.All().find("Provider="), AnsiString::npos);
+    EXPECT_EQ(FLog.All().find("mabrutel"), std::string::npos);
+    EXPECT_EQ(FLog.All().find("not the password"), std::string::npos);
+    EXPECT_EQ(FLog.All().find("Provider="), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));
 }
@@ -131,7 +130,7 @@ TEST_F(DataModule, OpenTableWithoutAConnectionSaysSo) {
   std::unique_ptr<TADOTable> table = std::make_unique<TADOTable>();
   EXPECT_FALSE(module->OpenTableEx(table, u"Freims"));
   EXPECT_EQ(table, nullptr);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Соединение не создано"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Соединение не создано"});
 }
 
 TEST_F(DataModule, AFileNameWithSeparatorsCannotRedirectTheConnection) {
@@ -153,7 +152,7 @@ TEST_F(DataModule, OpeningAtCreationChecksAndConnects) {
   TVornDataModule module(BuildModulesFolder(), FFolder.WideFolder(), FFolder.WideFile("a.mdb"), SourceAdoStruct,
                          DescMainStruct, nullptr, true, FLog.WriteHandler());
   EXPECT_TRUE(module.Connection && module.Connection->Connected()) << FLog.All();
-  EXPECT_TRUE(FLog.Contains("Соединено"));
+  EXPECT_TRUE(FLog.Contains(u"Соединено"));
 }
 
 }  // namespace

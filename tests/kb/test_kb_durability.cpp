@@ -2,11 +2,10 @@
 // is killed right after the report.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "KbTestFiles.h"
+#include "ChildProcess.h"
+#include "KnowledgeBaseFiles.h"
 #include "Vorn_AI_Source_Ado.h"
 
 namespace {
@@ -35,21 +34,17 @@ TEST(SourceAdoDurability, AReportedFrameSurvivesSigkill) {
   MakeKnowledgeBase(folder);
   int channel[2];
   ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  TChildProcess child([&]() -> int {
     close(channel[0]);
     StoreAndWait(folder, channel[1]);
-  }
+  });
   close(channel[1]);
   std::vector<int64_t> ids;
   int64_t id = 0;
   while (ids.size() < 3 && read(channel[0], &id, sizeof id) == sizeof id) ids.push_back(id);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
+  const bool killed = child.Kill();
   close(channel[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(killed);
   ASSERT_EQ(ids, (std::vector<int64_t>{1024, 1025, 1026}));
 
   auto store = Store(folder);

@@ -8,7 +8,8 @@
 
 #include <filesystem>
 
-#include "KbTestFiles.h"
+#include "KnowledgeBaseFiles.h"
+#include "LogRecorder.h"
 #include "Vorn_AI_Source_Ado.h"
 #include "aiGlobals.h"
 
@@ -62,7 +63,7 @@ class SourceAdo : public ::testing::Test {
   TStore InitializedStore(const std::string& AFile = "a.mdb") {
     TStore store = Store(AFile);
     store->Initialize();
-    FLog.Lines.clear();
+    FLog.Messages.clear();
     return store;
   }
   std::string Query(const std::string& ASql, const std::string& AFile = "a.mdb") {
@@ -70,7 +71,7 @@ class SourceAdo : public ::testing::Test {
   }
 
   TTempFolder FFolder;
-  TRecordedLog FLog;
+  TLogRecorder FLog;
 };
 
 TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
@@ -82,7 +83,7 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   EXPECT_EQ(store->SourceClass, u"SourceAdo");
   EXPECT_EQ(store->NextId, 1024);
   EXPECT_EQ(store->Id, 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Объект источник Ado создан"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Объект источник Ado создан"});
   store->Locked = true;
   store->SetDataBaseFile("/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
@@ -94,8 +95,8 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
 TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
   TStore store = Store();
   EXPECT_TRUE(store->Initialize());
-  EXPECT_TRUE(FLog.Contains("Инициализировано"));
-  EXPECT_FALSE(FLog.Contains("Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
+  EXPECT_TRUE(FLog.Contains(u"Инициализировано"));
+  EXPECT_FALSE(FLog.Contains(u"Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
   for (const _Freim& entry : BaseFreims) {
     if (entry.Id <= 0) continue;
@@ -103,7 +104,7 @@ TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
     EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = " + std::to_string(entry.Id)), std::to_string(entry.Type));
   }
 
-  FLog.Lines.clear();
+  FLog.Messages.clear();
   TStore again = Store();
   again->Initialize();
   EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
@@ -147,7 +148,7 @@ TEST_F(SourceAdo, LoadFreimReadsTheStoredRow) {
 
   EXPECT_FALSE(store->LoadFreim(5000));
   EXPECT_FALSE(store->LoadFreim(int64_t{1} << 40));
-  EXPECT_TRUE(FLog.Lines.empty()) << FLog.All();
+  EXPECT_TRUE(FLog.Messages.empty()) << FLog.All();
 }
 
 TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
@@ -164,11 +165,11 @@ TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    FLog.Lines.clear();
+    FLog.Messages.clear();
     EXPECT_EQ(store->NewFreim(c.Id, c.Type), 0);
-    ASSERT_EQ(FLog.Lines.size(), 1u);
-    EXPECT_EQ(FLog.Lines[0].Text.rfind("Произоша ошибка при добавлении новйо записи \"", 0), 0u);
-    EXPECT_NE(FLog.Lines[0].Text.find("<TAISourceAdo.NewFreim>"), AnsiString::npos);
+    ASSERT_EQ(FLog.Messages.size(), 1u);
+    EXPECT_EQ(FLog.Messages[0].Text.rfind(u"Произоша ошибка при добавлении новйо записи \"", 0), 0u);
+    EXPECT_NE(FLog.Messages[0].Text.find(u"<TAISourceAdo.NewFreim>"), WideString::npos);
   }
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
   EXPECT_EQ(store->NewFreim(0, 1), 1024);
@@ -177,44 +178,44 @@ TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
 
 TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
   TStore store = Store();
-  FLog.Lines.clear();
+  FLog.Messages.clear();
   EXPECT_EQ(store->NewFreim(5, 1), 0);
   EXPECT_FALSE(store->LoadFreim(5));
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Connection в БЗ не задано", "Таблица фреймов не задана"}));
+  EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Connection в БЗ не задано", u"Таблица фреймов не задана"}));
 
   TStore ready = InitializedStore();
   ready->FreimsTable->Close();
   EXPECT_EQ(ready->RegisterType("AIType"), 0);
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"AIType\"", "Таблица фреймов не открыта",
-                                                   "Тип фрейма \"AIType\" не зарегистрирован"}));
-  FLog.Lines.clear();
+  EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Регистрация типа фрейма \"AIType\"", u"Таблица фреймов не открыта",
+                                                   u"Тип фрейма \"AIType\" не зарегистрирован"}));
+  FLog.Messages.clear();
   ready->ConnectsTable->Close();
   ready->FreimsTable->Open();
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица связей не открыта"});
-  FLog.Lines.clear();
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Таблица связей не открыта"});
+  FLog.Messages.clear();
   ready->Reset();
   EXPECT_EQ(ready->FreimsTable, nullptr);
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица фреймов не задана"});
-  FLog.Lines.clear();
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Таблица фреймов не задана"});
+  FLog.Messages.clear();
   ready->Module->CloseDB();
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
 }
 
 TEST_F(SourceAdo, RegisterTypeStoresATypeFrame) {
   TStore store = InitializedStore();
   EXPECT_EQ(store->RegisterType("Слово"), 1024);
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"Слово\"",
-                                                   "Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
+  EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Регистрация типа фрейма \"Слово\"",
+                                                   u"Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
   EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = 1024"), "1");
 }
 
 TEST_F(SourceAdo, FinalizeSourceKeepsTheTablesOpen) {
   TStore store = InitializedStore();
   EXPECT_TRUE(store->FinalizeSource());
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Финализировано"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Финализировано"});
   EXPECT_FALSE(store->Initialized);
   EXPECT_TRUE(store->FreimsTable->Active());
   EXPECT_TRUE(store->InitializeSource());
@@ -233,16 +234,16 @@ TEST_F(SourceAdo, BadFilesGiveMessagesAndNoAnswersButNoCrash) {
   const struct {
     const char* Name;
     std::string File;
-    AnsiString Expected;  // a message that must appear
+    WideString Expected;  // a message that must appear
   } cases[] = {
-      {"missing file", "none.mdb", "Connection в БЗ не активно"},
-      {"not a database", "text.mdb", "Connection в БЗ не активно"},
-      {"no Freims", "nofreims.mdb", "Таблица фреймов не задана"},
-      {"truncated", "cut.mdb", ""},
+      {"missing file", "none.mdb", u"Connection в БЗ не активно"},
+      {"not a database", "text.mdb", u"Connection в БЗ не активно"},
+      {"no Freims", "nofreims.mdb", u"Таблица фреймов не задана"},
+      {"truncated", "cut.mdb", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    FLog.Lines.clear();
+    FLog.Messages.clear();
     TStore store = Store(c.File);
     store->Initialize();
     EXPECT_EQ(store->NewFreim(3000, 1), 0);
@@ -266,10 +267,10 @@ TEST_F(SourceAdo, AReadOnlyFileIsRefusedAndLeftAlone) {
   if (!readOnly.Made()) GTEST_SKIP() << "no way to make a read-only file here";
   TStore store = Store();
   store->Initialize();
-  EXPECT_NE(FLog.All().find("доступен только для чтения"), AnsiString::npos) << FLog.All();
-  FLog.Lines.clear();
+  EXPECT_NE(FLog.All().find(WideToUtf8(u"доступен только для чтения")), std::string::npos) << FLog.All();
+  FLog.Messages.clear();
   EXPECT_EQ(store->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
   EXPECT_EQ(std::filesystem::file_size(FFolder.File("a.mdb")), size);
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "61");
 }
@@ -278,17 +279,17 @@ TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
   TStore store = Store();
   store->Module->DataBasePassword = u"wrong";
   store->Initialize();
-  EXPECT_TRUE(FLog.Contains("Connection в БЗ не активно")) << FLog.All();
-  FLog.Lines.clear();
+  EXPECT_TRUE(FLog.Contains(u"Connection в БЗ не активно")) << FLog.All();
+  FLog.Messages.clear();
   EXPECT_EQ(store->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
 }
 
 TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {
   TStore store = TAIFreim::CreateOwned<TAISourceAdo>(FFolder.WideFile("a.mdb"), FLog.AddHandler());
   store->Initialize();
-  EXPECT_TRUE(FLog.Contains(WideToAnsi(u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" +
-                                       ExecutableFolder() + u"../Modules/\"")));
+  EXPECT_TRUE(FLog.Contains(u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" + ExecutableFolder() +
+                            u"../Modules/\""));
   const WideString expected = ExecutableFolder() + u"../DataBase/tuvek.mdw";
   EXPECT_EQ(TConnectionString(store->Module->Connection->ConnectionString()).Value(u"Jet OLEDB:System database"),
             expected);

@@ -25,16 +25,10 @@ TEST(LoggerObject, HandsMessagesToItsHandlerAndNeverRaises) {
   TLoggerObject logger;
   EXPECT_FALSE(logger.AddToLog(lgGeneral, ltInformation, "x", {}));
 
-  TLogGroupMessage group = lgNone;
-  AnsiString text;
-  logger.OnAddToLog = [&](TLogGroupMessage AGroup, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs& AParams) {
-    group = AGroup;
-    text = Format(AStrMsg, AParams);
-    return true;
-  };
+  TLogRecorder log;
+  logger.OnAddToLog = log.AddHandler();
   EXPECT_TRUE(logger.AddToLog(lgDataBase, ltError, "n=%d", {5}));
-  EXPECT_EQ(group, lgDataBase);
-  EXPECT_EQ(text, "n=5");
+  EXPECT_EQ(log.Messages, (std::vector<TLoggedMessage>{{lgDataBase, ltError, u"n=5"}}));
 
   logger.OnAddToLog = [](auto, auto, const AnsiString&, const TVarRecs&) -> bool { throw std::runtime_error("boom"); };
   EXPECT_FALSE(logger.AddToLog(lgGeneral, ltInformation, "x", {}));
@@ -78,11 +72,11 @@ TEST(LogDocuments, AnswerOfTheLastOutputThatTookTheMessage) {
     EXPECT_EQ(tree.Root->WriteToLog(lgSetup, ltWarning, u"n=%d", {7}), c.Expected);
     EXPECT_EQ(tree.Root->AddToLog(lgSetup, ltWarning, "n=%d", {8}), c.Expected >= 0);
     for (TRecordingDocument* output : tree.Outputs) {
-      ASSERT_EQ(output->Messages.size(), 2u) << "every output gets every message";
-      EXPECT_EQ(output->Messages[0].Text, u"n=7");
-      EXPECT_EQ(output->Messages[1].Text, u"n=8");
-      EXPECT_EQ(output->Messages[1].Group, lgSetup);
-      EXPECT_EQ(output->Messages[1].Type, ltWarning);
+      ASSERT_EQ(output->Log.Messages.size(), 2u) << "every output gets every message";
+      EXPECT_EQ(output->Log.Messages[0].Text, u"n=7");
+      EXPECT_EQ(output->Log.Messages[1].Text, u"n=8");
+      EXPECT_EQ(output->Log.Messages[1].Group, lgSetup);
+      EXPECT_EQ(output->Log.Messages[1].Type, ltWarning);
     }
   }
 }
@@ -184,7 +178,7 @@ TEST(LogNode, LogsAsANewEntryUnderItselfInItsDocument) {
   TLogNode node(tree.Root.get(), 0, AnsiString("node"), 7);
   EXPECT_TRUE(node.AddToLog(lgGeneral, ltInformation, "Connected", {}));
   EXPECT_EQ(node.WriteToLog(lgDataBase, ltError, u"%s=%d", {"port", 80}), 1);
-  const auto& messages = tree.Outputs[0]->Messages;
+  const auto& messages = tree.Outputs[0]->Log.Messages;
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].Text, u"###<NewNode ParentNodeID=7>Connected</NewNode>");
   EXPECT_EQ(messages[1].Text, u"###<NewNode ParentNodeID=7>port=80</NewNode>");
@@ -221,24 +215,35 @@ TComPtr<ILogNode> NodeInterface(TLogNode& ANode) {
   return TComPtr<IUnknown>(static_cast<ILogNode*>(&ANode)).Query<ILogNode>(IID_ILogNode);
 }
 
+// The bit values are those of the log format, written out so that a changed
+// table in the code shows here.
 TEST(LogNodeInterface, GroupTypeAndOutputKindCrossAsBitValues) {
   TLogNode node(nullptr, 0, AnsiString(""), 0);
   TComPtr<ILogNode> intf = NodeInterface(node);
   ASSERT_TRUE(intf);
   int32_t value = -5;
-  for (size_t i = 0; i < LogGroupBits.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "group " << i);
-    EXPECT_EQ(intf->SetGroup(LogGroupBits[i]), S_OK);
-    EXPECT_EQ(node.Group, static_cast<TLogGroupMessage>(i));
+  const struct {
+    TLogGroupMessage Group;
+    int32_t Bit;
+  } groups[] = {{lgNone, 0}, {lgNetwork, 1},    {lgSetup, 2},      {lgGeneral, 4},   {lgDataBase, 8},
+                {lgKey, 16}, {lgEquipment, 32}, {lgAlgorithm, 64}, {lgSystem, 128}, {lgUser, 256}};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(testing::Message() << "group " << int(g.Group));
+    EXPECT_EQ(intf->SetGroup(g.Bit), S_OK);
+    EXPECT_EQ(node.Group, g.Group);
     EXPECT_EQ(intf->GetGroup(&value), S_OK);
-    EXPECT_EQ(value, LogGroupBits[i]);
+    EXPECT_EQ(value, g.Bit);
   }
-  for (size_t i = 0; i < LogTypeMessageBits.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "type " << i);
-    EXPECT_EQ(intf->SetType(LogTypeMessageBits[i]), S_OK);
-    EXPECT_EQ(node.MsgType, static_cast<TLogTypeMessage>(i));
+  const struct {
+    TLogTypeMessage Type;
+    int32_t Bit;
+  } types[] = {{ltNone, 0}, {ltError, 1}, {ltWarning, 2}, {ltInformation, 4}};
+  for (const auto& t : types) {
+    SCOPED_TRACE(testing::Message() << "type " << int(t.Type));
+    EXPECT_EQ(intf->SetType(t.Bit), S_OK);
+    EXPECT_EQ(node.MsgType, t.Type);
     EXPECT_EQ(intf->GetType(&value), S_OK);
-    EXPECT_EQ(value, LogTypeMessageBits[i]);
+    EXPECT_EQ(value, t.Bit);
   }
   const struct {
     TLogType Kind;

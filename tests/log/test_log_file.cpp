@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
 
-#include "Unprivileged.h"
+#include "ChildProcess.h"
 #include "TempFolder.h"
 #include "unLogFile.h"
 #include "unPaths.h"
@@ -198,7 +197,7 @@ TEST_F(LogFile, AFileThatCannotBeOpenedForAppendingKeepsItsContent) {
   fs::permissions(Folder.Path(), fs::perms::all);
   fs::permissions(LogPath.parent_path(), fs::perms::all);
   const int answer = RunUnprivileged([&] { return Output->AddToLog(lgGeneral, ltInformation, "new", {}); });
-  ASSERT_NE(answer, 99) << "could not drop privileges";
+  ASSERT_NE(answer, ChildStillPrivileged) << "could not drop privileges";
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(ReadBytes(LogPath), "earlier lines\r\n");
 }

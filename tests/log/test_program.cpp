@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "log/RecordingDocument.h"
+#include "RecordingDocument.h"
 #include "unPaths.h"
 #include "unProgram.h"
 
@@ -99,10 +99,10 @@ TEST(Program, HandsMessagesToItsLog) {
   recorder->Answer = -1;
   EXPECT_EQ(program->WriteToLog(lgGeneral, ltError, u"n=%d", {3}), -1);
   EXPECT_FALSE(program->AddToLog(lgGeneral, ltError, "x", {}));
-  ASSERT_EQ(recorder->Messages.size(), 3u);
-  EXPECT_EQ(recorder->Messages[0].Text, u"Пользователь Иван");
-  EXPECT_EQ(recorder->Messages[0].Group, lgUser);
-  EXPECT_EQ(recorder->Messages[1].Text, u"n=3");
+  ASSERT_EQ(recorder->Log.Messages.size(), 3u);
+  EXPECT_EQ(recorder->Log.Messages[0].Text, u"Пользователь Иван");
+  EXPECT_EQ(recorder->Log.Messages[0].Group, lgUser);
+  EXPECT_EQ(recorder->Log.Messages[1].Text, u"n=3");
 }
 
 // A log that tells when it was closed.
@@ -161,7 +161,7 @@ class TEchoLog : public TRecordingDocument {
   int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                      const TVarRecs& AParams) override {
     const int32_t answer = TRecordingDocument::WriteToLog(AGroup, AType, AStrMsg, AParams);
-    if (Messages.size() == 1) GetProgram()->WriteToLog(AGroup, AType, u"echo", {});
+    if (Log.Messages.size() == 1) GetProgram()->WriteToLog(AGroup, AType, u"echo", {});
     return answer;
   }
 };
@@ -172,8 +172,8 @@ TEST(Program, TheLockIsReentrant) {
   TEchoLog* recorder = log.get();
   program->Log = std::move(log);
   EXPECT_EQ(program->WriteToLog(lgGeneral, ltInformation, u"first", {}), 1);
-  ASSERT_EQ(recorder->Messages.size(), 2u);
-  EXPECT_EQ(recorder->Messages[1].Text, u"echo");
+  ASSERT_EQ(recorder->Log.Messages.size(), 2u);
+  EXPECT_EQ(recorder->Log.Messages[1].Text, u"echo");
 }
 
 // A log that notices two writers inside it at once.

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "LogServiceHarness.h"
-#include "log/RecordingDocument.h"
+#include "RecordingDocument.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
 #include "unLogSystem.h"
@@ -191,7 +191,7 @@ TEST_F(LogSystemTest, ServiceKilledMidRunLeavesTheProgramResponsive) {
   EXPECT_EQ(answer, -1) << "the service is known to be gone";
   EXPECT_LT(slowest, 1s) << "no message waits for a service that is gone";
   EXPECT_EQ(root.Log(u"still logging", {}), 0) << "the other output still takes it";
-  EXPECT_EQ(root.Recorder->Messages.size(), 101u);
+  EXPECT_EQ(root.Recorder->Log.Messages.size(), 101u);
 
   // A service started later is not the object the client registered with.
   TLogServiceProcess restarted(Folder / "restarted.log");

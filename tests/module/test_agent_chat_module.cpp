@@ -9,15 +9,13 @@
 class AgentChatModule : public ::testing::Test {
  protected:
   TProgramLogCapture ProgramLog;
-  TLogPtr<TCaptureDocument> LogRoot = MakeLog<TCaptureDocument>();
+  TLogPtr<TRecordingDocument> LogRoot = MakeLog<TRecordingDocument>();
   TComPtr<TVXAgentChat> Module = CreateAutoObject<TVXAgentChat>(nullptr, nullptr, LogRoot.get());
 
+  // The chat agent reports through the root's AddToLog.
+  AgentChatModule() { LogRoot->OnAddToLog = LogRoot->Log.AddHandler(); }
   void TearDown() override { Module->Stop(); }
-  std::vector<WideString> RootTexts() const {
-    std::vector<WideString> texts;
-    for (const auto& message : LogRoot->Messages) texts.push_back(message.Text);
-    return texts;
-  }
+  std::vector<WideString> RootTexts() const { return LogRoot->Log.Texts(); }
 };
 
 TEST_F(AgentChatModule, StartCreatesTheChatAgentOnce) {

@@ -45,7 +45,7 @@ class Vxkb : public CheckFiles {
 TEST_F(Vxkb, AFreshSetPassesEveryCheck) {
   const TRun run = RunVxkb({"create", Path("bin")});
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
-  const TAddToLog log = Log.Proc();
+  const TAddToLog log = Log.AddHandler();
   EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), Descr(), log));
   EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), Descr(), DescMainStruct, log));
   EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), Data(), log));

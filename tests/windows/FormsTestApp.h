@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <memory>
 
+#include "ProcessEvents.h"
 #include "unForms.h"
 
 class TFormsTestEnvironment : public ::testing::Environment {
@@ -28,8 +26,3 @@ class TFormsTestEnvironment : public ::testing::Environment {
 
 inline ::testing::Environment* const FormsTestEnvironment =
     ::testing::AddGlobalTestEnvironment(new TFormsTestEnvironment);
-
-// Lets posted events (show, resize, deferred work) reach the widgets.
-inline void ProcessEvents() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}

@@ -2,12 +2,10 @@
 // copies itself into a fresh folder (so that "Configs" and "Logs" lie beside
 // the executable, as at a user's) and runs one child test there.
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 
-#include <cstdlib>
-
+#include "ChildProcess.h"
 #include "FormsTestApp.h"
 #include "TempFolder.h"
 #include "unLogDocumentForm.h"
@@ -17,8 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool InChild() { return std::getenv("VX_MAIN_WINDOW_CHILD") != nullptr; }
 
 // The placement children as the configuration file holds them.
 std::string PlacementXml(const std::string& AIndent, int ALeft, int ATop, int AWidth, int AHeight,
@@ -59,27 +55,14 @@ std::string ExpectedFirstConfig(const std::string& AMainCaption) {
 class MainWindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (InChild()) GTEST_SKIP() << "parent side only";
+    if (InChildSuite()) GTEST_SKIP() << "parent side only";
   }
 
   // Copies this test program into the folder under AName and runs the child
   // test there; answers its exit code.
   int RunChild(const std::string& AName) {
-    const fs::path copy = Folder.Path() / AName;
-    fs::copy_file(ToSysPath(ExecutablePath()), copy, fs::copy_options::overwrite_existing);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VX_MAIN_WINDOW_CHILD"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromStdString(copy.string()), {QStringLiteral("--gtest_filter=MainWindowChild.*")});
-    if (!child.waitForFinished(60000)) {
-      child.kill();
-      child.waitForFinished();
-      return -1;
-    }
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    CopyThisProgram(Folder / AName);
+    return RunChildSuite(Folder / AName, "MainWindowChild");
   }
 
   TTempFolder Folder;
@@ -126,7 +109,7 @@ TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
 // Runs in the copied program: starts the main window as the program entry
 // does, checks what a user would see, and ends by closing the main window.
 TEST(MainWindowChild, StartAndEnd) {
-  if (!InChild()) GTEST_SKIP() << "runs inside a copied program";
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
   TApplication* app = TApplication::Instance();
   {
     TFormPtr<TFormMain> form(new TFormMain);

@@ -1,6 +1,6 @@
 // Window placement in a configuration node, and the logging of TVornForm.
 #include "FormsTestApp.h"
-#include "log/RecordingDocument.h"
+#include "RecordingDocument.h"
 #include "unConfigForm.h"
 #include "unExceptions.h"
 #include "unVornForm.h"
@@ -164,20 +164,17 @@ TEST(VornFormLog, MessagesReachTheRootAndTheHandler) {
   TFormPtr<TVornForm> form(new TVornForm);
   auto root = MakeLog<TRecordingDocument>(0);
   form->LogRoot = root.get();
-  std::vector<AnsiString> handled;
-  form->OnAddToLog = [&](TLogGroupMessage, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs&) {
-    handled.push_back(AStrMsg);
-    return true;
-  };
+  TLogRecorder handled;
+  form->OnAddToLog = handled.AddHandler();
   // The root's own AddToLog (a plain document) answers false; the handler's answer wins.
   EXPECT_TRUE(form->AddToLog(lgGeneral, ltInformation, "a %d", {1}));
-  ASSERT_EQ(handled.size(), 1u);
+  ASSERT_EQ(handled.Messages.size(), 1u);
 
   // The wide path goes to the root only, with the root's answer.
   EXPECT_EQ(form->WriteToLog(lgDataBase, ltError, u"b %d", {2}), 0);
-  ASSERT_EQ(root->Messages.size(), 1u);
-  EXPECT_EQ(root->Messages[0].Text, u"b 2");
-  EXPECT_EQ(handled.size(), 1u);
+  ASSERT_EQ(root->Log.Messages.size(), 1u);
+  EXPECT_EQ(root->Log.Messages[0].Text, u"b 2");
+  EXPECT_EQ(handled.Messages.size(), 1u);
 }
 
 TEST(VornFormLog, ErrorsOfTheRootAreSwallowed) {

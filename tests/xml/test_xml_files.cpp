@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "Unprivileged.h"
+#include "ChildProcess.h"
 #include "XmlReference.h"
 #include "XmlTestSupport.h"
 #include "unExceptions.h"
@@ -53,8 +53,8 @@ TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
             "  [Logs] {kind=all} text=\"\"\n");
   EXPECT_EQ(Utf8(read.Encoding), "Windows-1251");
   EXPECT_EQ(Utf8(read.Version), "1.0");
-  ASSERT_EQ(read.Logged.size(), 1u);
-  EXPECT_EQ(read.Logged[0], (TXmlLogged{ltInformation, "Загрузка XML файла \"" + WideToAnsi(name) + "\""}));
+  EXPECT_EQ(read.Log.Messages,
+            (std::vector<TLoggedMessage>{{lgGeneral, ltInformation, u"Загрузка XML файла \"" + name + u"\""}}));
 }
 
 TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {
@@ -75,7 +75,7 @@ TEST_F(XmlFiles, MissingFile) {
   EXPECT_FALSE(document.LoadResult);
   EXPECT_EQ(XmlReference::Dump(*document.Root), "[Config] text=\"\"\n");
   EXPECT_EQ(Utf8(document.FileName), Utf8(name));
-  EXPECT_EQ(document.Logged.size(), 1u);  // only the loading message
+  EXPECT_EQ(document.Log.Messages.size(), 1u);  // only the loading message
   EXPECT_TRUE(document.SaveToFile(WideString()));
   EXPECT_EQ(ReadBytes(name).substr(0, 5), "<? xm");
 }
@@ -143,7 +143,7 @@ TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const int answer = RunUnprivileged([&] { return Document.SaveToFile(Name); });
   fs::permissions(Folder.Path(), fs::perms::owner_all);
-  ASSERT_NE(answer, 99) << "could not drop privileges";
+  ASSERT_NE(answer, ChildStillPrivileged) << "could not drop privileges";
   EXPECT_EQ(answer, 0);
   ExpectOldFileKept();
 }

@@ -28,7 +28,7 @@ void ExpectSameLoad(const std::string& ATextUtf8) {
   EXPECT_EQ(Dump(*real.Root), Dump(*reference.Root));
   EXPECT_EQ(Utf8(real.Encoding), Utf8(reference.Encoding));
   EXPECT_EQ(Utf8(real.Version), Utf8(reference.Version));
-  EXPECT_EQ(real.Logged, reference.Logged);
+  EXPECT_EQ(real.Log.Messages, reference.Log.Messages);
   EXPECT_EQ(real.Instructions, reference.Instructions);
 }
 
@@ -41,7 +41,7 @@ void ExpectSameContent(const std::string& ATextUtf8, const WideString& AParentNa
   EXPECT_EQ(realResult, referenceResult);
   EXPECT_EQ(Dump(*real.Root), Dump(*reference.Root));
   EXPECT_EQ(Utf8(realText), Utf8(referenceText));
-  EXPECT_EQ(real.Logged, reference.Logged);
+  EXPECT_EQ(real.Log.Messages, reference.Log.Messages);
 }
 
 void ExpectSameElement(const std::string& ATextUtf8) {
@@ -50,7 +50,7 @@ void ExpectSameElement(const std::string& ATextUtf8) {
   const WideString text = Utf8ToWide(ATextUtf8);
   EXPECT_EQ(real.Root->ParseElement(text), XmlReference::ParseElement(*reference.Root, text));
   EXPECT_EQ(Dump(*real.Root), Dump(*reference.Root));
-  EXPECT_EQ(real.Logged, reference.Logged);
+  EXPECT_EQ(real.Log.Messages, reference.Log.Messages);
 }
 
 void ExpectSameEverywhere(const std::string& ATextUtf8) {
@@ -210,23 +210,21 @@ TEST(XmlReader, Messages) {
   static const struct {
     const char16_t* Text;
     bool Result;
-    TXmlLogged Message;
+    const char16_t* Message;
   } cases[] = {
-      {u"<?xml version=\"1.0\" <Config/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=1"}},
-      {u"<?a?>\r\n<?b?><?c <R/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=5"}},
-      {u"<?xml version=\"1.0\"?>no element", true, {ltError, "Не задан элемент Line=1"}},
-      {u"<Config", false, {ltError, "Не найден закрывающий символ \">\""}},
-      {u"<Config><A>1</A><B", false, {ltError, "Не найдена закрывающая символ \">\""}},
+      {u"<?xml version=\"1.0\" <Config/>", false, u"Не найден закрывающий тег \"?>\" Line=1"},
+      {u"<?a?>\r\n<?b?><?c <R/>", false, u"Не найден закрывающий тег \"?>\" Line=5"},
+      {u"<?xml version=\"1.0\"?>no element", true, u"Не задан элемент Line=1"},
+      {u"<Config", false, u"Не найден закрывающий символ \">\""},
+      {u"<Config><A>1</A><B", false, u"Не найдена закрывающая символ \">\""},
       // deeper down the outer elements go on reading
-      {u"<Config><A><B", true, {ltError, "Не найдена закрывающая символ \">\""}},
+      {u"<Config><A><B", true, u"Не найдена закрывающая символ \">\""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(Utf8(test.Text));
     TRecordingXmlDocument document;
     EXPECT_EQ(document.LoadXml(test.Text), test.Result);
-    ASSERT_EQ(document.Logged.size(), 1u);
-    EXPECT_EQ(document.Logged[0], test.Message);
-    EXPECT_EQ(document.Groups[0], lgGeneral);
+    EXPECT_EQ(document.Log.Messages, (std::vector<TLoggedMessage>{{lgGeneral, ltError, test.Message}}));
   }
 }
 

@@ -404,9 +404,7 @@ TEST(XmlDocument, AddToLog) {
   EXPECT_FALSE(silent.Root->AddToLog(lgGeneral, ltInformation, "x", {}));
   TRecordingXmlDocument heard;
   EXPECT_TRUE(heard.Root->GetChild(u"A")->AddToLog(lgSetup, ltWarning, "v=%d", {5}));
-  ASSERT_EQ(heard.Logged.size(), 1u);
-  EXPECT_EQ(heard.Logged[0], (TXmlLogged{ltWarning, "v=5"}));
-  EXPECT_EQ(heard.Groups[0], lgSetup);
+  EXPECT_EQ(heard.Log.Messages, (std::vector<TLoggedMessage>{{lgSetup, ltWarning, u"v=5"}}));
 }
 
 }  // namespace

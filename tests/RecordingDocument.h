@@ -1,16 +1,12 @@
-// An output document that records what reaches it and answers as told.
+// An output document that records what reaches it and answers as told. Its
+// messages go to Log; its own AddToLog stays the plain document's, which
+// hands narrow patterns to OnAddToLog.
 #pragma once
 
 #include <vector>
 
-#include "unFormat.h"
+#include "LogRecorder.h"
 #include "unLogDocuments.h"
-
-struct TRecordedMessage {
-  TLogGroupMessage Group;
-  TLogTypeMessage Type;
-  WideString Text;  // the pattern applied to its arguments
-};
 
 struct TRecordedNode {
   TLogTypeMessage Type;
@@ -29,7 +25,7 @@ class TRecordingDocument : public TLogDocument {
 
   int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                      const TVarRecs& AParams) override {
-    Messages.push_back({AGroup, AType, WideFormat(AStrMsg, AParams)});
+    Log.Write(AGroup, AType, AStrMsg, AParams);
     return Answer;
   }
   TLogNode* AddNode(TLogTypeMessage AType, const WideString& AText, int32_t AParentID, int32_t AID) override {
@@ -56,7 +52,7 @@ class TRecordingDocument : public TLogDocument {
 
   int32_t Answer;
   bool* Disposed;
-  std::vector<TRecordedMessage> Messages;
+  TLogRecorder Log;
   std::vector<TRecordedNode> Nodes;
   int Loads = 0, Saves = 0, Closes = 0, Opens = 0, Shows = 0;
 };

@@ -1,0 +1,114 @@
+// Parts of a test that run in a child process: an action in a fork of this
+// test program, or a suite named *Child in a copy of the program placed
+// elsewhere (the copy finds its configuration and writes its files beside
+// itself, as the installed program does). No test framework is needed here,
+// so that benchmarks can use it too.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "unPaths.h"
+
+// The exit code of a child that could not give up root's rights.
+inline constexpr int ChildStillPrivileged = 99;
+
+// The variable that tells a copy it was started to run its *Child suite.
+inline constexpr char ChildSuiteVariable[] = "VX_CHILD_SUITE";
+
+class TChildProcess {
+ public:
+  // Runs AAction in a fork of this process; the child ends with AAction's
+  // answer as its exit code, without the exit handlers it inherited.
+  template <class F>
+  explicit TChildProcess(F AAction) : FPid(::fork()) {
+    if (FPid == 0) ::_exit(static_cast<int>(AAction()));
+    if (FPid < 0) throw std::runtime_error("fork failed");
+  }
+  TChildProcess(const TChildProcess&) = delete;
+  TChildProcess& operator=(const TChildProcess&) = delete;
+  // A child still running is killed.
+  ~TChildProcess() { Kill(); }
+
+  // Waits for the end: the exit code, or -1 when a signal ended the child or
+  // it did not end within ATimeout (it is killed then).
+  int Wait(std::chrono::milliseconds ATimeout = std::chrono::minutes(1)) {
+    const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+    int status = 0;
+    pid_t ended;
+    while ((ended = ::waitpid(FPid, &status, WNOHANG)) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        Kill();
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FPid = 0;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Ends the child at once; true when that signal is what ended it.
+  bool Kill() {
+    if (FPid <= 0) return false;
+    ::kill(FPid, SIGKILL);
+    int status = 0;
+    ::waitpid(FPid, &status, 0);
+    FPid = 0;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t FPid;
+};
+
+// Runs AAction in a fork of this process without root's right to ignore file
+// modes (the tests run as root on CI); answers AAction's answer, or
+// ChildStillPrivileged.
+template <class F>
+int RunUnprivileged(F AAction) {
+  return TChildProcess([&] {
+           if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return ChildStillPrivileged;
+           return static_cast<int>(AAction());
+         })
+      .Wait();
+}
+
+// Copies this program to ACopy, replacing what is there.
+inline void CopyThisProgram(const std::filesystem::path& ACopy) {
+  std::filesystem::copy_file(ToSysPath(ExecutablePath()), ACopy, std::filesystem::copy_options::overwrite_existing);
+}
+
+// True in a copy started by RunChildSuite.
+inline bool InChildSuite() { return std::getenv(ChildSuiteVariable) != nullptr; }
+
+// Runs the suite AChildSuite of the test program ACopy (a copy of this one),
+// its windows on the offscreen platform; answers its exit code, -1 when it
+// crashed or did not end within a minute.
+inline int RunChildSuite(const std::filesystem::path& ACopy, const std::string& AChildSuite) {
+  std::string program = ACopy.string();
+  std::string filter = "--gtest_filter=" + AChildSuite + ".*";
+  std::vector<std::string> environment = {ChildSuiteVariable + std::string("=1"), "QT_QPA_PLATFORM=offscreen"};
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string setting = *entry;
+    const std::string name = setting.substr(0, setting.find('='));
+    if (name != ChildSuiteVariable && name != "QT_QPA_PLATFORM") environment.push_back(setting);
+  }
+  // Made before the fork: the child only calls execve.
+  std::vector<char*> arguments = {program.data(), filter.data(), nullptr};
+  std::vector<char*> settings;
+  for (std::string& setting : environment) settings.push_back(setting.data());
+  settings.push_back(nullptr);
+  return TChildProcess([&] {
+           ::execve(arguments[0], arguments.data(), settings.data());
+           return 127;
+         })
+      .Wait();
+}
