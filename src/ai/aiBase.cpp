@@ -26,14 +26,14 @@ void ReadCreationTime(TVornXmlNode1* AElement, TDateTime& AValue) {
 // Hands an interface out through an output argument with a reference of its own.
 template <class T>
 void HandOut(T* AValue, T** AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  if (!AResult) throw EOleException("Нет места для результата"_ansi, E_POINTER);
   if (AValue) AValue->AddRef();
   *AResult = AValue;
 }
 
 template <class T>
 void Answer(const T& AValue, T* AResult) {
-  if (!AResult) throw EOleException("Нет места для результата", E_POINTER);
+  if (!AResult) throw EOleException("Нет места для результата"_ansi, E_POINTER);
   *AResult = AValue;
 }
 
@@ -82,7 +82,7 @@ bool TAIFreim::Initialize() {
 }
 
 bool TAIFreim::Execute() {
-  AddToLog(lgGeneral, ltError, "Функция \"%s\" не переопределена", {"Execute"});
+  AddToLog(lgGeneral, ltError, "Функция \"%s\" не переопределена"_ansi, {"Execute"});
   return false;
 }
 

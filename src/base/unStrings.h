@@ -14,7 +14,7 @@ using AnsiChar = char;
 using WideChar = char16_t;
 
 // ---------------------------------------------------------------------------
-// The code page
+// The code page, for the run-time conversions and "..."_ansi alike
 
 // Windows-1251 bytes 0x80..0xFF; 0xFFFD marks the one unassigned byte (0x98).
 inline constexpr std::array<char16_t, 128> Cp1251High = {
@@ -87,6 +87,55 @@ constexpr char32_t Utf8CharAt(std::string_view AText, size_t& APos) {
   }
   APos += extra + 1;
   return cp;
+}
+
+// ---------------------------------------------------------------------------
+// Narrow literals in Windows-1251, whatever the compiler
+//
+// The sources are UTF-8, and so is a narrow literal unless the compiler is
+// told otherwise. "Ошибка %s"_ansi is the literal's text in Windows-1251
+// bytes, converted while compiling: a const char* to a zero-terminated
+// constant, the same address for the same literal. A character the code page
+// lacks stops the build.
+
+// A narrow literal as the source spells it: the template argument.
+template <size_t N>
+struct TUtf8Literal {
+  char Chars[N]{};
+  consteval TUtf8Literal(const char (&AText)[N]) {
+    for (size_t i = 0; i < N; ++i) Chars[i] = AText[i];
+  }
+};
+
+// Only declared: a conversion that reaches it is no constant expression, so
+// the compiler stops there and names it.
+void LiteralCharacterHasNoWindows1251Form();
+
+// The Windows-1251 form of a UTF-8 text; never longer, so N bytes hold it
+// with its terminating zero.
+template <size_t N>
+struct TAnsiLiteral {
+  char Chars[N]{};
+  size_t Length = 0;
+  consteval explicit TAnsiLiteral(const char (&AUtf8)[N]) {
+    const std::string_view text(AUtf8, N - 1);
+    for (size_t i = 0; i < text.size();) {
+      const int b = Cp1251ByteOf(Utf8CharAt(text, i));
+      if (b < 0) LiteralCharacterHasNoWindows1251Form();
+      Chars[Length++] = static_cast<char>(b);
+    }
+  }
+};
+
+template <TUtf8Literal AText>
+inline constexpr TAnsiLiteral<sizeof AText.Chars> AnsiLiteral{AText.Chars};
+
+// constexpr rather than consteval: clang 14 turns a consteval call inside a
+// function template into a call of a function it never emits. The text is
+// converted while compiling all the same, as AnsiLiteral is a constant.
+template <TUtf8Literal AText>
+constexpr const char* operator""_ansi() {
+  return AnsiLiteral<AText>.Chars;
 }
 
 // ---------------------------------------------------------------------------

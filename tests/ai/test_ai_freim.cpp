@@ -196,7 +196,7 @@ TEST(FreimLog, AddToLogAndWriteToLogPassTheMessageOn) {
   EXPECT_EQ("a=5", log.Messages[0].Text);
   EXPECT_EQ(lgDataBase, log.Messages[0].Group);
   EXPECT_EQ(ltWarning, log.Messages[0].Type);
-  EXPECT_EQ("Ошибка b", log.Messages[1].Text) << "the wide pattern arrives as Windows-1251";
+  EXPECT_EQ("Ошибка b"_ansi, log.Messages[1].Text) << "the wide pattern arrives as Windows-1251";
 
   freim->OnAddToLog = [](TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) -> bool {
     throw std::runtime_error("handler failed");
@@ -211,7 +211,7 @@ TEST(FreimLog, ExecuteReportsThatItIsNotOverridden) {
   freim->OnAddToLog = log.Handler();
   EXPECT_FALSE(freim->Execute());
   ASSERT_EQ(1u, log.Messages.size());
-  EXPECT_EQ("Функция \"Execute\" не переопределена", log.Messages[0].Text);
+  EXPECT_EQ("Функция \"Execute\" не переопределена"_ansi, log.Messages[0].Text);
   EXPECT_EQ(lgGeneral, log.Messages[0].Group);
   EXPECT_EQ(ltError, log.Messages[0].Type);
 }

@@ -26,7 +26,7 @@ class TTestSource : public TAISource {
   }
   int64_t NewFreim(int64_t AId, int64_t AType) override {
     Created.push_back({AId, AType});
-    if (Raising.contains(AId)) throw EDatabaseError("Запись уже есть");
+    if (Raising.contains(AId)) throw EDatabaseError("Запись уже есть"_ansi);
     if (!Creatable.contains(AId)) return 0;
     Existing.insert(AId);
     return AId;
@@ -38,8 +38,8 @@ class TTestSource : public TAISource {
   std::vector<std::pair<int64_t, int64_t>> Created;
 };
 
-const TLoggedMessage kOpening{lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ"};
-const TLoggedMessage kNotCreated{lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан."};
+const TLoggedMessage kOpening{lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ"_ansi};
+const TLoggedMessage kNotCreated{lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан."_ansi};
 
 TLoggedMessage NotFound(const char* AText) { return {lgDataBase, ltInformation, AText}; }
 
@@ -59,13 +59,15 @@ TEST(CheckFreims, CreatesWhatIsMissingAndReportsEachStepInOrder) {
   const std::vector<TLoggedMessage> expected = {
       kOpening,
       NotFound("Фрейм не найден -> Создание Id=2 Type=1 ConnectCount=0 DataType=XML формат "
-               "Descript=Базовый фрейм описания записей (record)"),
+               "Descript=Базовый фрейм описания записей (record)"_ansi),
       kNotCreated,
-      NotFound("Фрейм не найден -> Создание Id=128 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeTask"),
-      NotFound("Фрейм не найден -> Создание Id=255 Type=1 ConnectCount=0 DataType=XML формат Descript=AITypeSource"),
-      {lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"Запись уже есть\" <TTestSource.CheckFreims>"},
+      NotFound("Фрейм не найден -> Создание Id=128 Type=1 ConnectCount=0 DataType=XML формат "
+               "Descript=AITypeTask"_ansi),
+      NotFound("Фрейм не найден -> Создание Id=255 Type=1 ConnectCount=0 DataType=XML формат "
+               "Descript=AITypeSource"_ansi),
+      {lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"Запись уже есть\" <TTestSource.CheckFreims>"_ansi},
       NotFound("Фрейм не найден -> Создание Id=277 Type=1 ConnectCount=0 DataType=XML формат "
-               "Descript=AITypeModuleMain"),
+               "Descript=AITypeModuleMain"_ansi),
   };
   EXPECT_EQ(expected, log.Messages);
   EXPECT_EQ((std::vector<std::pair<int64_t, int64_t>>{{2, 1}, {128, 1}, {255, 1}, {277, 1}}), source.Created);
@@ -92,7 +94,7 @@ TEST(CheckFreims, ASourceThatFindsAndCreatesNothingReportsEveryPositiveEntry) {
   for (size_t i = 1; i < BaseFreims.size(); ++i) {
     SCOPED_TRACE(BaseFreims[i].Id);
     const TLoggedMessage& notFound = log.Messages[2 * i - 1];
-    EXPECT_EQ(Format("Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=0 DataType=XML формат Descript=%s",
+    EXPECT_EQ(Format("Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=0 DataType=XML формат Descript=%s"_ansi,
                      {BaseFreims[i].Id, BaseFreims[i].Type, BaseFreims[i].Descript}),
               notFound.Text);
     EXPECT_EQ(kNotCreated, log.Messages[2 * i]);
@@ -113,8 +115,8 @@ TEST(CheckFreims, ThePlainSourceReportsItsMissingOperations) {
   // Opening, then per entry: GetFreim; for positive ids also the creation
   // message, NewFreim, GetFreim and the failure.
   ASSERT_EQ(1u + 1 + 60 * 5, log.Messages.size());
-  const TLoggedMessage getFreim{lgDataBase, ltError, "Функция \"GetFreim\" не переопределена"};
-  const TLoggedMessage newFreim{lgDataBase, ltError, "Функция \"NewFreim\" не переопределена"};
+  const TLoggedMessage getFreim{lgDataBase, ltError, "Функция \"GetFreim\" не переопределена"_ansi};
+  const TLoggedMessage newFreim{lgDataBase, ltError, "Функция \"NewFreim\" не переопределена"_ansi};
   EXPECT_EQ(getFreim, log.Messages[1]);
   EXPECT_EQ(getFreim, log.Messages[2]);
   EXPECT_EQ(newFreim, log.Messages[4]);
@@ -135,8 +137,9 @@ TEST(Source, DefaultAnswers) {
   EXPECT_TRUE(source.InitializeSource());
   EXPECT_FALSE(source.LoadFreim(1));
   EXPECT_FALSE(source.GetFreimData(1));
-  EXPECT_EQ(std::vector<TLoggedMessage>({{lgDataBase, ltInformation, "Функция \"GetFreimData\" не переопределена"}}),
-            log.Messages);
+  EXPECT_EQ(
+      std::vector<TLoggedMessage>({{lgDataBase, ltInformation, "Функция \"GetFreimData\" не переопределена"_ansi}}),
+      log.Messages);
   auto links = source.GetFreimConnects(5);
   ASSERT_TRUE(links);
   EXPECT_EQ(0, links->GetCount());
@@ -166,7 +169,7 @@ TEST(Source, RegisterTypeMustBeProvided) {
     source.RegisterType("Word");
     FAIL() << "no error";
   } catch (const EAbstractError& e) {
-    EXPECT_EQ("Функция не переопределена \"TAISource.RegisterType\"", e.Message());
+    EXPECT_EQ("Функция не переопределена \"TAISource.RegisterType\""_ansi, e.Message());
   }
 }
 

@@ -80,13 +80,13 @@ TEST_F(DataModule, CheckDBPassesSoundFilesWithTheBuiltLibrary) {
 TEST_F(DataModule, OpenDBConnectsAndOpensTables) {
   auto module = Module(BuildModulesFolder());
   EXPECT_TRUE(module->OpenDB(u""));
-  EXPECT_TRUE(FLog.Contains("Соединено"));
+  EXPECT_TRUE(FLog.Contains("Соединено"_ansi));
   auto freims = module->OpenTable(u"Freims");
   ASSERT_NE(freims, nullptr);
   EXPECT_TRUE(freims->Active());
-  EXPECT_TRUE(FLog.Contains("Таблица Freims открыта"));
+  EXPECT_TRUE(FLog.Contains("Таблица Freims открыта"_ansi));
   EXPECT_EQ(module->OpenTable(u"Nope"), nullptr);
-  EXPECT_TRUE(FLog.Contains("Ошибка при открытии таблици Nope \"Таблица \"Nope\" не найдена\""));
+  EXPECT_TRUE(FLog.Contains("Ошибка при открытии таблици Nope \"Таблица \"Nope\" не найдена\""_ansi));
 
   // Opening again closes the first connection and its tables.
   CreateDataDatabase(FFolder.WideFile("b.mdb"));
@@ -113,7 +113,7 @@ TEST_F(DataModule, AFailedConnectionIsReportedNotCelebrated) {
     if (c.Password) module->DataBasePassword = c.Password;
     EXPECT_FALSE(module->OpenDB(u""));
     EXPECT_FALSE(module->Connection->Connected());
-    EXPECT_FALSE(FLog.Contains("Соединено"));
+    EXPECT_FALSE(FLog.Contains("Соединено"_ansi));
     ASSERT_EQ(FLog.Lines.size(), 1u);
     EXPECT_EQ(FLog.Lines[0].Type, ltError);
     EXPECT_EQ(FLog.Lines[0].Text.rfind(WideToAnsi(u"Ошибка при присоединении к БД \"" + FFolder.WideFile(c.File)), 0),
@@ -131,7 +131,7 @@ TEST_F(DataModule, OpenTableWithoutAConnectionSaysSo) {
   std::unique_ptr<TADOTable> table = std::make_unique<TADOTable>();
   EXPECT_FALSE(module->OpenTableEx(table, u"Freims"));
   EXPECT_EQ(table, nullptr);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Соединение не создано"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Соединение не создано"_ansi});
 }
 
 TEST_F(DataModule, AFileNameWithSeparatorsCannotRedirectTheConnection) {
@@ -153,7 +153,7 @@ TEST_F(DataModule, OpeningAtCreationChecksAndConnects) {
   TVornDataModule module(BuildModulesFolder(), FFolder.WideFolder(), FFolder.WideFile("a.mdb"), SourceAdoStruct,
                          DescMainStruct, nullptr, true, FLog.WriteHandler());
   EXPECT_TRUE(module.Connection && module.Connection->Connected()) << FLog.All();
-  EXPECT_TRUE(FLog.Contains("Соединено"));
+  EXPECT_TRUE(FLog.Contains("Соединено"_ansi));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   EXPECT_EQ(store->SourceClass, u"SourceAdo");
   EXPECT_EQ(store->NextId, 1024);
   EXPECT_EQ(store->Id, 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Объект источник Ado создан"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Объект источник Ado создан"_ansi});
   store->Locked = true;
   store->SetDataBaseFile("/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
@@ -94,8 +94,8 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
 TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
   TStore store = Store();
   EXPECT_TRUE(store->Initialize());
-  EXPECT_TRUE(FLog.Contains("Инициализировано"));
-  EXPECT_FALSE(FLog.Contains("Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
+  EXPECT_TRUE(FLog.Contains("Инициализировано"_ansi));
+  EXPECT_FALSE(FLog.Contains("Ошибка при создании фрейма. Фрейм не создан."_ansi)) << FLog.All();
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
   for (const _Freim& entry : BaseFreims) {
     if (entry.Id <= 0) continue;
@@ -167,7 +167,7 @@ TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
     FLog.Lines.clear();
     EXPECT_EQ(store->NewFreim(c.Id, c.Type), 0);
     ASSERT_EQ(FLog.Lines.size(), 1u);
-    EXPECT_EQ(FLog.Lines[0].Text.rfind("Произоша ошибка при добавлении новйо записи \"", 0), 0u);
+    EXPECT_EQ(FLog.Lines[0].Text.rfind("Произоша ошибка при добавлении новйо записи \""_ansi, 0), 0u);
     EXPECT_NE(FLog.Lines[0].Text.find("<TAISourceAdo.NewFreim>"), AnsiString::npos);
   }
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
@@ -180,41 +180,43 @@ TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
   FLog.Lines.clear();
   EXPECT_EQ(store->NewFreim(5, 1), 0);
   EXPECT_FALSE(store->LoadFreim(5));
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Connection в БЗ не задано", "Таблица фреймов не задана"}));
+  EXPECT_EQ(FLog.Texts(),
+            (std::vector<AnsiString>{"Connection в БЗ не задано"_ansi, "Таблица фреймов не задана"_ansi}));
 
   TStore ready = InitializedStore();
   ready->FreimsTable->Close();
   EXPECT_EQ(ready->RegisterType("AIType"), 0);
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"AIType\"", "Таблица фреймов не открыта",
-                                                   "Тип фрейма \"AIType\" не зарегистрирован"}));
+  EXPECT_EQ(FLog.Texts(),
+            (std::vector<AnsiString>{"Регистрация типа фрейма \"AIType\""_ansi, "Таблица фреймов не открыта"_ansi,
+                                     "Тип фрейма \"AIType\" не зарегистрирован"_ansi}));
   FLog.Lines.clear();
   ready->ConnectsTable->Close();
   ready->FreimsTable->Open();
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица связей не открыта"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица связей не открыта"_ansi});
   FLog.Lines.clear();
   ready->Reset();
   EXPECT_EQ(ready->FreimsTable, nullptr);
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица фреймов не задана"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Таблица фреймов не задана"_ansi});
   FLog.Lines.clear();
   ready->Module->CloseDB();
   EXPECT_EQ(ready->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"_ansi});
 }
 
 TEST_F(SourceAdo, RegisterTypeStoresATypeFrame) {
   TStore store = InitializedStore();
-  EXPECT_EQ(store->RegisterType("Слово"), 1024);
-  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"Слово\"",
-                                                   "Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
+  EXPECT_EQ(store->RegisterType("Слово"_ansi), 1024);
+  EXPECT_EQ(FLog.Texts(), (std::vector<AnsiString>{"Регистрация типа фрейма \"Слово\""_ansi,
+                                                   "Тип фрейма \"Слово\" зарегистрирован. Id=1024"_ansi}));
   EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = 1024"), "1");
 }
 
 TEST_F(SourceAdo, FinalizeSourceKeepsTheTablesOpen) {
   TStore store = InitializedStore();
   EXPECT_TRUE(store->FinalizeSource());
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Финализировано"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Финализировано"_ansi});
   EXPECT_FALSE(store->Initialized);
   EXPECT_TRUE(store->FreimsTable->Active());
   EXPECT_TRUE(store->InitializeSource());
@@ -235,9 +237,9 @@ TEST_F(SourceAdo, BadFilesGiveMessagesAndNoAnswersButNoCrash) {
     std::string File;
     AnsiString Expected;  // a message that must appear
   } cases[] = {
-      {"missing file", "none.mdb", "Connection в БЗ не активно"},
-      {"not a database", "text.mdb", "Connection в БЗ не активно"},
-      {"no Freims", "nofreims.mdb", "Таблица фреймов не задана"},
+      {"missing file", "none.mdb", "Connection в БЗ не активно"_ansi},
+      {"not a database", "text.mdb", "Connection в БЗ не активно"_ansi},
+      {"no Freims", "nofreims.mdb", "Таблица фреймов не задана"_ansi},
       {"truncated", "cut.mdb", ""},
   };
   for (const auto& c : cases) {
@@ -266,10 +268,10 @@ TEST_F(SourceAdo, AReadOnlyFileIsRefusedAndLeftAlone) {
   if (!readOnly.Made()) GTEST_SKIP() << "no way to make a read-only file here";
   TStore store = Store();
   store->Initialize();
-  EXPECT_NE(FLog.All().find("доступен только для чтения"), AnsiString::npos) << FLog.All();
+  EXPECT_NE(FLog.All().find("доступен только для чтения"_ansi), AnsiString::npos) << FLog.All();
   FLog.Lines.clear();
   EXPECT_EQ(store->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"_ansi});
   EXPECT_EQ(std::filesystem::file_size(FFolder.File("a.mdb")), size);
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "61");
 }
@@ -278,10 +280,10 @@ TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
   TStore store = Store();
   store->Module->DataBasePassword = u"wrong";
   store->Initialize();
-  EXPECT_TRUE(FLog.Contains("Connection в БЗ не активно")) << FLog.All();
+  EXPECT_TRUE(FLog.Contains("Connection в БЗ не активно"_ansi)) << FLog.All();
   FLog.Lines.clear();
   EXPECT_EQ(store->NewFreim(0, 1), 0);
-  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"});
+  EXPECT_EQ(FLog.Texts(), std::vector<AnsiString>{"Connection в БЗ не активно"_ansi});
 }
 
 TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {

@@ -41,7 +41,7 @@ TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
     document.Root->GetChild(u"Logs")->SetAttribute(u"kind", u"all");
     EXPECT_TRUE(document.SaveToFile(name));
     // The file is Windows-1251.
-    EXPECT_NE(ReadBytes(name).find(AnsiString("Окно &lt;главное&gt;")), std::string::npos);
+    EXPECT_NE(ReadBytes(name).find(AnsiString("Окно &lt;главное&gt;"_ansi)), std::string::npos);
   }
   TRecordingXmlDocument read(name);
   EXPECT_TRUE(read.LoadResult);
@@ -54,7 +54,7 @@ TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
   EXPECT_EQ(Utf8(read.Encoding), "Windows-1251");
   EXPECT_EQ(Utf8(read.Version), "1.0");
   ASSERT_EQ(read.Logged.size(), 1u);
-  EXPECT_EQ(read.Logged[0], (TXmlLogged{ltInformation, "Загрузка XML файла \"" + WideToAnsi(name) + "\""}));
+  EXPECT_EQ(read.Logged[0], (TXmlLogged{ltInformation, "Загрузка XML файла \""_ansi + WideToAnsi(name) + "\""}));
 }
 
 TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {

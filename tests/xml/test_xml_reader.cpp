@@ -212,13 +212,13 @@ TEST(XmlReader, Messages) {
     bool Result;
     TXmlLogged Message;
   } cases[] = {
-      {u"<?xml version=\"1.0\" <Config/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=1"}},
-      {u"<?a?>\r\n<?b?><?c <R/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=5"}},
-      {u"<?xml version=\"1.0\"?>no element", true, {ltError, "Не задан элемент Line=1"}},
-      {u"<Config", false, {ltError, "Не найден закрывающий символ \">\""}},
-      {u"<Config><A>1</A><B", false, {ltError, "Не найдена закрывающая символ \">\""}},
+      {u"<?xml version=\"1.0\" <Config/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=1"_ansi}},
+      {u"<?a?>\r\n<?b?><?c <R/>", false, {ltError, "Не найден закрывающий тег \"?>\" Line=5"_ansi}},
+      {u"<?xml version=\"1.0\"?>no element", true, {ltError, "Не задан элемент Line=1"_ansi}},
+      {u"<Config", false, {ltError, "Не найден закрывающий символ \">\""_ansi}},
+      {u"<Config><A>1</A><B", false, {ltError, "Не найдена закрывающая символ \">\""_ansi}},
       // deeper down the outer elements go on reading
-      {u"<Config><A><B", true, {ltError, "Не найдена закрывающая символ \">\""}},
+      {u"<Config><A><B", true, {ltError, "Не найдена закрывающая символ \">\""_ansi}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(Utf8(test.Text));
