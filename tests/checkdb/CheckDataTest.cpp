@@ -86,6 +86,19 @@ TEST_F(CheckData, FindsEachKindOfDifference) {
   }
 }
 
+// The library's patterns cross its C interface as Windows-1251 bytes.
+TEST_F(CheckData, PatternsArriveInWindows1251) {
+  Change("DROP TABLE Connects");
+  AnsiString pattern;
+  const TAddToLog keepPattern = [&](TLogGroupMessage, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs&) {
+    pattern = AStrMsg;
+    return true;
+  };
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), SourceAdoStruct, keepPattern));
+  // БД "%s": нет таблицы "%s"
+  EXPECT_EQ(pattern, "\xC1\xC4 \"%s\": \xED\xE5\xF2 \xF2\xE0\xE1\xEB\xE8\xF6\xFB \"%s\"");
+}
+
 TEST_F(CheckData, NamesAreComparedWithoutLetterCase) {
   Change("ALTER TABLE Freims RENAME COLUMN DataSize TO DATASIZE; ALTER TABLE Connects RENAME TO C; ALTER TABLE C RENAME TO CONNECTS");
   EXPECT_TRUE(Check()) << Log.All();

@@ -26,6 +26,8 @@ TEST(Descriptors, TextsCarryTheirHeader) {
   EXPECT_EQ(At<int32_t>(text - 8, 0), -1) << "reference count";
   EXPECT_EQ(At<int32_t>(text - 4, 0), 13) << "length in Windows-1251 characters";
   EXPECT_EQ(text[13], '\0');
+  EXPECT_EQ(DBText(text), "\xC8\xE4\xE5\xED\xF2\xE8\xF4\xE8\xEA\xE0\xF2\xEE\xF0");
+  EXPECT_EQ(Value(DBField(DBTable(SourceAdoStruct, 4), 0).Caption), text) << "Freims.Id's caption: the same constant";
   EXPECT_EQ("ID"_dbt, "ID"_dbt) << "one constant per text";
   EXPECT_EQ(DBText(nullptr), "");
 }

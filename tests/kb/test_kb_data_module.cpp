@@ -81,6 +81,7 @@ TEST_F(DataModule, OpenDBConnectsAndOpensTables) {
   auto module = Module(BuildModulesFolder());
   EXPECT_TRUE(module->OpenDB(u""));
   EXPECT_TRUE(FLog.Contains("Соединено"_ansi));
+  EXPECT_TRUE(FLog.Contains("\xD1\xEE\xE5\xE4\xE8\xED\xE5\xED\xEE")) << "the bytes of the log, whatever the compiler";
   auto freims = module->OpenTable(u"Freims");
   ASSERT_NE(freims, nullptr);
   EXPECT_TRUE(freims->Active());
