@@ -15,7 +15,7 @@
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
   struct stat info {};
   if (stat(AnsiToUtf8(AFileName).c_str(), &info) == 0) return true;
-  ALog.Error("Файл БД \"%s\" не найден", {AFileName});
+  ALog.Error("Файл БД \"%s\" не найден"_ansi, {AFileName});
   return false;
 }
 
@@ -72,15 +72,15 @@ int32_t Guarded(const char* AFileName, TLibraryLogProc ALogProc, TCheck ACheck) 
   try {
     return ACheck(fileName, log) ? 1 : 0;
   } catch (const std::exception& error) {
-    log.Error("Ошибка при проверке БД \"%s\": %s", {fileName, error.what()});
+    log.Error("Ошибка при проверке БД \"%s\": %s"_ansi, {fileName, error.what()});
   } catch (...) {
-    log.Error("Ошибка при проверке БД \"%s\"", {fileName});
+    log.Error("Ошибка при проверке БД \"%s\""_ansi, {fileName});
   }
   return 0;
 }
 
 const TDBStructRec& Structure(const TDBStructRec* AStruct) {
-  if (AStruct == nullptr) throw EDatabaseError("структура БД не задана");
+  if (AStruct == nullptr) throw EDatabaseError("структура БД не задана"_ansi);
   return *AStruct;
 }
 

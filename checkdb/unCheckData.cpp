@@ -21,14 +21,14 @@ struct TIndexInfo {
 
 const char* KindName(uint8_t AKind) {
   switch (AKind) {
-    case dbiOrdinary: return "обычный";
-    case dbiUnique: return "уникальный";
-    case dbiPrimary: return "первичный ключ";
-    default: return "неизвестный";
+    case dbiOrdinary: return "обычный"_ansi;
+    case dbiUnique: return "уникальный"_ansi;
+    case dbiPrimary: return "первичный ключ"_ansi;
+    default: return "неизвестный"_ansi;
   }
 }
 
-const char* YesNo(bool AValue) { return AValue ? "да" : "нет"; }
+const char* YesNo(bool AValue) { return AValue ? "да"_ansi : "нет"_ansi; }
 
 std::string JoinNames(const std::vector<std::string>& ANames) {
   std::string joined;
@@ -81,7 +81,7 @@ class TDataComparison : public TStructComparison {
 
   void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
-    if (!TableExists(table)) return Differs("БД \"%s\": нет таблицы \"%s\"", {FFileName, table});
+    if (!TableExists(table)) return Differs("БД \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
     const std::vector<TColumnInfo> columns = Columns(table);
     Fields(ATable, columns);
     PrimaryKey(ATable, columns);
@@ -97,21 +97,21 @@ class TDataComparison : public TStructComparison {
       const std::string name(DBText(field.Name));
       const auto found = byName.find(NameKey(name));
       if (found == byName.end()) {
-        Differs("БД \"%s\", таблица \"%s\": нет поля \"%s\"", {FFileName, table, name});
+        Differs("БД \"%s\", таблица \"%s\": нет поля \"%s\""_ansi, {FFileName, table, name});
         continue;
       }
       const TColumnInfo& column = *found->second;
       byName.erase(found);
       const std::string expected = DBDeclaredType(field);
       if (TypeKey(column.Type) != TypeKey(expected))
-        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\"",
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, column.Type, expected});
       if (column.NotNull != (field.Required != 0))
-        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\"",
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, YesNo(column.NotNull), YesNo(field.Required != 0)});
     }
     for (const auto& [key, column] : byName)
-      Differs("БД \"%s\", таблица \"%s\": лишнее поле \"%s\"", {FFileName, table, column->Name});
+      Differs("БД \"%s\", таблица \"%s\": лишнее поле \"%s\""_ansi, {FFileName, table, column->Name});
   }
 
   void PrimaryKey(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns) {
@@ -128,10 +128,10 @@ class TDataComparison : public TStructComparison {
     const std::string table(DBText(ATable.Name));
     for (const TIndexInfo& index : Indexes(table))
       if (key != nullptr && NameKey(index.Name) == NameKey(keyName))
-        return Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\"",
+        return Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\""_ansi,
                        {FFileName, table, keyName, KindName(index.Unique ? dbiUnique : dbiOrdinary),
                         KindName(dbiPrimary)});
-    Differs("БД \"%s\", таблица \"%s\", первичный ключ \"%s\": поля (%s) вместо (%s)",
+    Differs("БД \"%s\", таблица \"%s\", первичный ключ \"%s\": поля (%s) вместо (%s)"_ansi,
             {FFileName, table, keyName, JoinNames(actual), JoinNames(expected)});
   }
 
@@ -149,21 +149,21 @@ class TDataComparison : public TStructComparison {
       }
       const std::vector<std::string> fields = DBIndexFields(wanted);
       if (found == byName.end()) {
-        Differs("БД \"%s\", таблица \"%s\": нет индекса \"%s\" (%s)", {FFileName, table, name, JoinNames(fields)});
+        Differs("БД \"%s\", таблица \"%s\": нет индекса \"%s\" (%s)"_ansi, {FFileName, table, name, JoinNames(fields)});
         continue;
       }
       const TIndexInfo& actual = found->second;
       if (!SameNames(actual.Columns, fields))
-        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": поля (%s) вместо (%s)",
+        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": поля (%s) вместо (%s)"_ansi,
                 {FFileName, table, name, JoinNames(actual.Columns), JoinNames(fields)});
       const uint8_t actualKind = actual.Unique ? dbiUnique : dbiOrdinary;
       if (actualKind != wanted.Kind)
-        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\"",
+        Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, KindName(actualKind), KindName(wanted.Kind)});
       byName.erase(found);
     }
     for (const auto& [key, index] : byName)
-      Differs("БД \"%s\", таблица \"%s\": лишний индекс \"%s\" (%s)",
+      Differs("БД \"%s\", таблица \"%s\": лишний индекс \"%s\" (%s)"_ansi,
               {FFileName, table, index.Name, JoinNames(index.Columns)});
   }
 
@@ -173,6 +173,6 @@ class TDataComparison : public TStructComparison {
 }  // namespace
 
 bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  return CompareFile(AFileName, ALog, "Ошибка при чтении БД \"%s\": %s",
+  return CompareFile(AFileName, ALog, "Ошибка при чтении БД \"%s\": %s"_ansi,
                      [&] { return TDataComparison(AFileName, ALog).Compare(AStruct); });
 }

@@ -46,14 +46,14 @@ class TDescrComparison : public TStructComparison {
   void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
     const auto tableRow = FTables.find(NameKey(table));
-    if (tableRow == FTables.end()) Differs("Описание \"%s\": нет таблицы \"%s\"", {FFileName, table});
+    if (tableRow == FTables.end()) Differs("Описание \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
     std::map<std::string, TFieldRow> rows = FFields[NameKey(table)];
     for (size_t i = 0; i < ATable.FieldCount; ++i) {
       const TFieldRec& field = DBField(ATable, i);
       const std::string name(DBText(field.Name));
       const auto row = rows.find(NameKey(name));
       if (row == rows.end()) {
-        Differs("Описание \"%s\", таблица \"%s\": нет поля \"%s\"", {FFileName, table, name});
+        Differs("Описание \"%s\", таблица \"%s\": нет поля \"%s\""_ansi, {FFileName, table, name});
         continue;
       }
       if (tableRow != FTables.end()) TableId(table, name, row->second.TableId, tableRow->second);
@@ -61,12 +61,12 @@ class TDescrComparison : public TStructComparison {
       rows.erase(row);
     }
     for (const auto& [key, row] : rows)
-      Differs("Описание \"%s\", таблица \"%s\": лишнее поле \"%s\"", {FFileName, table, row.FieldName});
+      Differs("Описание \"%s\", таблица \"%s\": лишнее поле \"%s\""_ansi, {FFileName, table, row.FieldName});
   }
 
   void TableId(const std::string& ATable, const std::string& AField, int64_t AActual, int64_t AExpected) {
     if (AActual != AExpected)
-      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": ID_TABLE %s вместо %s",
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": ID_TABLE %s вместо %s"_ansi,
               {FFileName, ATable, AField, IntToStr(AActual), IntToStr(AExpected)});
   }
 
@@ -74,11 +74,11 @@ class TDescrComparison : public TStructComparison {
     const std::string name(DBText(AField.Name));
     const std::string type = DBDescFieldType(AField);
     if (TypeKey(ARow.Type) != TypeKey(type))
-      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\"",
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\""_ansi,
               {FFileName, ATable, name, ARow.Type, type});
     const std::string required = DBDescFlag(AField.Required != 0);
     if (ARow.Required != required)
-      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\"",
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\""_ansi,
               {FFileName, ATable, name, ARow.Required, required});
   }
 
@@ -89,6 +89,6 @@ class TDescrComparison : public TStructComparison {
 }  // namespace
 
 bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  return CompareFile(AFileName, ALog, "Ошибка при чтении описания БД \"%s\": %s",
+  return CompareFile(AFileName, ALog, "Ошибка при чтении описания БД \"%s\": %s"_ansi,
                      [&] { return TDescrComparison(AFileName, ALog).Compare(AStruct); });
 }

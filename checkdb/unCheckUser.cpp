@@ -29,19 +29,19 @@ bool CheckUser(const std::string& AFileName, const TCheckLog& ALog) {
   const std::string path = AnsiToUtf8(AFileName);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    ALog.Error("\"%s\" не является файлом БД", {AFileName});
+    ALog.Error("\"%s\" не является файлом БД"_ansi, {AFileName});
     return false;
   }
   const std::string user = UserName();
   bool admitted = true;
   if (!Allowed(path, R_OK | W_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\"", {user, AFileName});
+    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\""_ansi, {user, AFileName});
     admitted = false;
   }
   // Changes go through a journal file beside the database.
   const std::string folder = FolderOf(path);
   if (!Allowed(folder, W_OK | X_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может создавать файлы в папке БД \"%s\"", {user, Utf8ToAnsi(folder)});
+    ALog.Difference("Пользователь \"%s\" не может создавать файлы в папке БД \"%s\""_ansi, {user, Utf8ToAnsi(folder)});
     admitted = false;
   }
   return admitted;

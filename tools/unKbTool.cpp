@@ -33,13 +33,13 @@ void Create(TKbFileKind AKind, const WideString& AFileName, const WideString& AP
 bool CreateIfMissing(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword, std::ostream& AOut,
                      std::ostream& AErr) {
   if (FileExists(AFileName)) {
-    Say(AOut, "Файл \"%s\" уже есть, оставлен как есть", {AFileName});
+    Say(AOut, "Файл \"%s\" уже есть, оставлен как есть"_ansi, {AFileName});
     return true;
   }
   try {
     std::filesystem::create_directories(std::filesystem::path(ToSysPath(AFileName)).parent_path());
   } catch (const std::filesystem::filesystem_error& error) {
-    Say(AErr, "Не удалось создать папку для \"%s\": %s", {AFileName, Utf8ToAnsi(error.what())});
+    Say(AErr, "Не удалось создать папку для \"%s\": %s"_ansi, {AFileName, Utf8ToAnsi(error.what())});
     return false;
   }
   return CreateOneFile(AKind, AFileName, APassword, AOut, AErr) == 0;
@@ -63,7 +63,7 @@ bool LibraryLoads(const WideString& ADllPath, std::ostream& AOut) {
   const WideString path = IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName);
   void* library = dlopen(ToSysPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    Say(AOut, "Библиотека проверки \"%s\" не загружена: %s", {path, Utf8ToAnsi(dlerror())});
+    Say(AOut, "Библиотека проверки \"%s\" не загружена: %s"_ansi, {path, Utf8ToAnsi(dlerror())});
     return false;
   }
   dlclose(library);
@@ -76,7 +76,7 @@ int CreateOneFile(TKbFileKind AKind, const WideString& AFileName, const WideStri
                   std::ostream& AErr) {
   try {
     Create(AKind, AFileName, APassword);
-    Say(AOut, "Создан файл \"%s\"", {AFileName});
+    Say(AOut, "Создан файл \"%s\""_ansi, {AFileName});
     return 0;
   } catch (const Exception& error) {
     Say(AErr, "%s", {error.Message()});
@@ -109,20 +109,20 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
   } else {
     passed = MSAccess_CheckData(ADllPath, AFileName, SourceAdoStruct, log) && passed;
   }
-  Say(AOut, passed ? "Проверка \"%s\" пройдена" : "Проверка \"%s\" не пройдена", {AFileName});
+  Say(AOut, passed ? "Проверка \"%s\" пройдена"_ansi : "Проверка \"%s\" не пройдена"_ansi, {AFileName});
   return passed ? 0 : 1;
 }
 
 int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr) {
   if (!FileExists(AFileName)) {
-    Say(AErr, "Файл БД \"%s\" не найден", {AFileName});
+    Say(AErr, "Файл БД \"%s\" не найден"_ansi, {AFileName});
     return 1;
   }
   try {
     PrintFrames(AFileName, AOut);
     return 0;
   } catch (const Exception& error) {
-    Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s", {AFileName, error.Message()});
+    Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s"_ansi, {AFileName, error.Message()});
     return 1;
   }
 }

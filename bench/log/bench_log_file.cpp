@@ -16,7 +16,7 @@
 
 namespace {
 
-const AnsiString LineText = "Gen: Добавлено новое сообщение \"hello\"";
+const AnsiString LineText = "Gen: Добавлено новое сообщение \"hello\""_ansi;
 
 TTempFolder& Folder() {
   static TTempFolder folder;
@@ -47,7 +47,7 @@ void BM_BarePosix(benchmark::State& AState) {
 
 void BM_LogFileTextAddToLog(benchmark::State& AState) {
   TLogFileText output(FromSysPath((Folder() / "output.log").string()));
-  for (auto _ : AState) output.AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\"", {"hello"});
+  for (auto _ : AState) output.AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {"hello"});
   AState.SetItemsProcessed(AState.iterations());
 }
 

@@ -17,7 +17,7 @@ constexpr int MessageCount = 20000;
 
 void SendMessages(TLogDocument& ADocument) {
   for (int i = 0; i < MessageCount; ++i)
-    ADocument.AddToLog(lgGeneral, i % 7 ? ltInformation : ltWarning, "Сообщение номер %d от %s", {i, "VX_Chat"});
+    ADocument.AddToLog(lgGeneral, i % 7 ? ltInformation : ltWarning, "Сообщение номер %d от %s"_ansi, {i, "VX_Chat"});
 }
 
 void BM_LogRootWindowAndFile(benchmark::State& AState) {

@@ -39,18 +39,18 @@ int32_t TAISource::Reserved7(int64_t /*AId*/) { return 0; }
 int32_t TAISource::Reserved9(int64_t /*AValue1*/, int64_t /*AValue2*/) { return 0; }
 
 int64_t TAISource::RegisterType(const AnsiString& /*ATypeName*/) {
-  throw EAbstractError(Format("Функция не переопределена \"%s.%s\"", {ClassName(), "RegisterType"}));
+  throw EAbstractError(Format("Функция не переопределена \"%s.%s\""_ansi, {ClassName(), "RegisterType"}));
 }
 
 int32_t TAISource::CheckFreims() {
-  AddToLog(lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ");
+  AddToLog(lgDataBase, ltInformation, "Проверка базовых фреймов в БЗ"_ansi);
   for (const _Freim& entry : BaseFreims) {
     if (GetFreim(entry.Id)) continue;
     if (entry.Id <= 0) continue;
     try {
       CreateBaseFreim(entry);
     } catch (const std::exception&) {
-      AddToLog(lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"%s\" <%s.%s>",
+      AddToLog(lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"%s\" <%s.%s>"_ansi,
                {CurrentExceptionMessage(), ClassName(), "CheckFreims"});
     }
   }
@@ -59,14 +59,14 @@ int32_t TAISource::CheckFreims() {
 
 void TAISource::CreateBaseFreim(const _Freim& AEntry) {
   AddToLog(lgDataBase, ltInformation,
-           "Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=%d DataType=%s Descript=%s",
+           "Фрейм не найден -> Создание Id=%d Type=%d ConnectCount=%d DataType=%s Descript=%s"_ansi,
            {AEntry.Id, AEntry.Type, AEntry.ConnectCount, AIDataTypeDescription(AEntry.DataType), AEntry.Descript});
   const int64_t id = NewFreim(AEntry.Id, AEntry.Type);
-  if (!GetFreim(id)) AddToLog(lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан.");
+  if (!GetFreim(id)) AddToLog(lgDataBase, ltError, "Ошибка при создании фрейма. Фрейм не создан."_ansi);
 }
 
 void TAISource::ReportNotOverridden(TLogTypeMessage AType, const char* AOperation) {
-  AddToLog(lgDataBase, AType, "Функция \"%s\" не переопределена", {AOperation});
+  AddToLog(lgDataBase, AType, "Функция \"%s\" не переопределена"_ansi, {AOperation});
 }
 
 void* TAISource::GetInterface(const TGUID& AIID) noexcept {

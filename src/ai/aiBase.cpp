@@ -67,7 +67,7 @@ bool TAIFreim::Initialize() {
 }
 
 bool TAIFreim::Execute() {
-  AddToLog(lgGeneral, ltError, "Функция \"%s\" не переопределена", {"Execute"});
+  AddToLog(lgGeneral, ltError, "Функция \"%s\" не переопределена"_ansi, {"Execute"});
   return false;
 }
 

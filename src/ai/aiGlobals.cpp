@@ -29,13 +29,13 @@ constexpr _Freim Base(int64_t AId, int64_t AType, std::string_view ADescript, st
 }  // namespace
 
 const std::array<_Freim, BaseFreimCount> BaseFreims = {{
-    Base(0, 0, "Локальные константы", TypeDescriptionElements),
-    Base(1, 0, "Базовый фрейм описания типов"),
-    Base(2, 1, "Базовый фрейм описания записей (record)"),
-    Base(3, 1, "Базовый фрейм описания объектов"),
-    Base(4, 1, "Базовый фрейм описания массивов"),
-    Base(5, 1, "Базовый фрейм описания property"),
-    Base(6, 1, "Базовый фрейм описания method"),
+    Base(0, 0, "Локальные константы"_ansi, TypeDescriptionElements),
+    Base(1, 0, "Базовый фрейм описания типов"_ansi),
+    Base(2, 1, "Базовый фрейм описания записей (record)"_ansi),
+    Base(3, 1, "Базовый фрейм описания объектов"_ansi),
+    Base(4, 1, "Базовый фрейм описания массивов"_ansi),
+    Base(5, 1, "Базовый фрейм описания property"_ansi),
+    Base(6, 1, "Базовый фрейм описания method"_ansi),
     Base(8, 1, "Bit"),
     Base(9, 1, "BitFuzzy"),
     Base(10, 1, "Bool"),

@@ -14,8 +14,8 @@
 enum TAIDataType : uint8_t { dtNone = 0, dtStream = 1, dtXml = 2, dtUncnown = 3 };
 
 inline constexpr std::array<const char*, 4> AIDataTypeNames = {"None", "Stream", "Xml", "Uncnown"};
-inline constexpr std::array<const char*, 4> AIDataTypeDescriptions = {"Нет данных", "Поток байтов", "XML формат",
-                                                                      "Не изветсно"};
+inline constexpr std::array<const char*, 4> AIDataTypeDescriptions = {
+    "Нет данных"_ansi, "Поток байтов"_ansi, "XML формат"_ansi, "Не изветсно"_ansi};
 
 // The description text of AValue; values past the table answer the last entry.
 const char* AIDataTypeDescription(TAIDataType AValue);

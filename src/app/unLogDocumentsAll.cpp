@@ -55,7 +55,7 @@ void TLogDocumentsAll::AddServiceOutput(int32_t ALogID, const AnsiString& ALogNa
     AddDocument(MakeLog<TLogSystem>(ALogID, ALogName));
   } catch (...) {
     WriteToLog(lgGeneral, ltError,
-               AnsiToWide("Ошибка присоединения к системе логирования ID=%d Name=\"%s\" \"%s\" <%s.%s>"),
+               AnsiToWide("Ошибка присоединения к системе логирования ID=%d Name=\"%s\" \"%s\" <%s.%s>"_ansi),
                {ALogID, ALogName, CurrentExceptionMessage(), ClassName(), "Create"});
   }
 }

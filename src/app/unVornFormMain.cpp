@@ -15,7 +15,7 @@ TVornFormMain::TVornFormMain(QWidget* AOwner) : TVornForm(AOwner) {
 TVornFormMain::~TVornFormMain() = default;
 
 void TVornFormMain::LogEventError(const AnsiString& AMessage, const AnsiString& AClassName) {
-  AddToLog(lgGeneral, ltError, "Необработанная ошибка \"%s\" <%s>", {AMessage, AClassName});
+  AddToLog(lgGeneral, ltError, "Необработанная ошибка \"%s\" <%s>"_ansi, {AMessage, AClassName});
 }
 
 void TVornFormMain::ReadConfig() {

@@ -65,8 +65,8 @@ inline constexpr std::array<const char*, 10> SwitchNames = {"TEST",      "DEBUG"
                                                             "UNINSTALL", "START", "STOP",   "NOSPLASH", "TEACH"};
 enum TSwitch { swTest, swDebug, swSilent, swConsole, swInstall, swUninstall, swStart, swStop, swNoSplash, swTeach };
 
-inline constexpr std::array<const char*, 4> ClientTypeNames = {"Неизвестно", "Информация", "Конфигурирования",
-                                                               "Рабочий"};
+inline constexpr std::array<const char*, 4> ClientTypeNames = {"Неизвестно"_ansi, "Информация"_ansi,
+                                                               "Конфигурирования"_ansi, "Рабочий"_ansi};
 
 // True when an argument after the program's own path is "-" or "/" followed
 // by ASwitch, letter case ignored.

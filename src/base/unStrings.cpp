@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,40 +12,6 @@
 #include "unDateTime.h"
 
 namespace {
-
-// Windows-1251 bytes 0x80..0xFF; 0xFFFD marks the one unassigned byte (0x98).
-constexpr std::array<char16_t, 128> kCp1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
-
-// Reverse map for U+0400..U+04FF (Cyrillic block); the rest goes through a scan.
-struct TReverseTable {
-  std::array<unsigned char, 256> Cyrillic{};
-  TReverseTable() {
-    for (int i = 0; i < 128; ++i) {
-      const char16_t c = kCp1251High[i];
-      if (c >= 0x0400 && c <= 0x04FF) Cyrillic[c - 0x0400] = static_cast<unsigned char>(0x80 + i);
-    }
-  }
-};
-const TReverseTable& Reverse() {
-  static const TReverseTable table;
-  return table;
-}
 
 template <class Int>
 bool ParseInteger(std::u16string_view AText, Int& AValue) {
@@ -87,21 +52,13 @@ bool ParseInteger(std::u16string_view AText, Int& AValue) {
 WideChar AnsiCharToWide(AnsiChar AChar) {
   const auto b = static_cast<unsigned char>(AChar);
   if (b < 0x80) return b;
-  const char16_t c = kCp1251High[b - 0x80];
+  const char16_t c = Cp1251High[b - 0x80];
   return c == 0xFFFD ? u'?' : c;
 }
 
 AnsiChar WideCharToAnsi(WideChar AChar) {
-  if (AChar < 0x80) return static_cast<char>(AChar);
-  if (AChar >= 0x0400 && AChar <= 0x04FF) {
-    const unsigned char b = Reverse().Cyrillic[AChar - 0x0400];
-    return b ? static_cast<char>(b) : '?';
-  }
-  // U+FFFD only marks the unassigned byte in the table; it is no character of the code page.
-  if (AChar == 0xFFFD) return '?';
-  for (int i = 0; i < 128; ++i)
-    if (kCp1251High[i] == AChar) return static_cast<char>(0x80 + i);
-  return '?';
+  const int b = Cp1251ByteOf(AChar);
+  return b < 0 ? '?' : static_cast<char>(b);
 }
 
 WideString AnsiToWide(std::string_view AText) {
@@ -126,27 +83,8 @@ AnsiString WideToAnsi(std::u16string_view AText) {
 WideString Utf8ToWide(std::string_view AText) {
   WideString result;
   result.reserve(AText.size());
-  size_t i = 0;
-  while (i < AText.size()) {
-    const auto b = static_cast<unsigned char>(AText[i]);
-    char32_t cp;
-    size_t extra;
-    if (b < 0x80) { cp = b; extra = 0; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-    else { result.push_back(0xFFFD); ++i; continue; }
-    bool ok = true;
-    for (size_t k = 1; k <= extra; ++k) {
-      if (i + k >= AText.size() || (static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (static_cast<unsigned char>(AText[i + k]) & 0x3F);
-    }
-    // Overlong forms (such as C0 AF for "/"), surrogates and values beyond
-    // U+10FFFF are no characters: they must not turn into ones.
-    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) { result.push_back(0xFFFD); ++i; continue; }
-    i += extra + 1;
+  for (size_t i = 0; i < AText.size();) {
+    char32_t cp = Utf8CharAt(AText, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
       result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));

@@ -25,7 +25,8 @@ bool LookupLocalAccount(uint32_t AUserId, AnsiString& AName, AnsiString& ADomain
   passwd* found = nullptr;
   const int error = ::getpwuid_r(AUserId, &entry, buffer.data(), buffer.size(), &found);
   if (!found) {
-    AError = error ? SystemErrorText(error) : AnsiString("Нет учётной записи с идентификатором ") + IntToStr(AUserId);
+    AError = error ? SystemErrorText(error)
+                   : AnsiString("Нет учётной записи с идентификатором "_ansi) + IntToStr(AUserId);
     return false;
   }
   AName = Utf8ToAnsi(entry.pw_name);
@@ -50,12 +51,12 @@ bool TBusCallerIdentity::Impersonate() {
 
 bool TBusCallerIdentity::OpenToken(AnsiString& AError) {
   if (!FCall) {
-    AError = "Нет обслуживаемого вызова";
+    AError = "Нет обслуживаемого вызова"_ansi;
     return false;
   }
   FSender = FCall->Message().service();
   if (FSender.isEmpty()) {
-    AError = "Вызов не несёт имени отправителя";
+    AError = "Вызов не несёт имени отправителя"_ansi;
     return false;
   }
   return true;
@@ -63,12 +64,12 @@ bool TBusCallerIdentity::OpenToken(AnsiString& AError) {
 
 bool TBusCallerIdentity::ReadTokenUser(uint32_t& AUserId, AnsiString& AError) {
   if (!FCall || FSender.isEmpty()) {
-    AError = "Токен не открыт";
+    AError = "Токен не открыт"_ansi;
     return false;
   }
   QDBusConnectionInterface* bus = FCall->Connection().interface();
   if (!bus) {
-    AError = "Соединение не связано с шиной";
+    AError = "Соединение не связано с шиной"_ansi;
     return false;
   }
   const QDBusReply<uint> reply = bus->serviceUid(FSender);

@@ -151,7 +151,7 @@ class TLogServiceObject {
 
 TLogServiceObject::TLogServiceObject(const QString& AProgID, int32_t AID, const WideString& AName)
     : FConnection(QDBusConnection::sessionBus()) {
-  if (!FConnection.isConnected()) throw EOleException("Нет сеансовой шины D-Bus", E_FAIL);
+  if (!FConnection.isConnected()) throw EOleException("Нет сеансовой шины D-Bus"_ansi, E_FAIL);
   TLogServiceProxy registrar(AProgID, QStringLiteral("/"), FConnection);
   registrar.setTimeout(TClient_LogSystem::RegisterTimeoutMs);
   QDBusPendingReply<> reply = registrar.RegisterClient(AID, ToQString(AName));

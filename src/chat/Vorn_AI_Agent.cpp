@@ -16,7 +16,7 @@ TAIAgent::TAIAgent(TAISource* ASource, int64_t AId) : TAIFreim(SourceInterface(A
 }
 
 bool TAIAgent::Hide() {
-  AddToLog(lgGeneral, ltError, "Функция не переопределена \"%s.%s\"", {ClassName(), "Hide"});
+  AddToLog(lgGeneral, ltError, "Функция не переопределена \"%s.%s\""_ansi, {ClassName(), "Hide"});
   return false;
 }
 

@@ -24,7 +24,7 @@ bool TAIAgentChat::Initialize() {
   if (!Source) OpenOwnSource();
   const bool result = TAIAgent::Initialize();
   // The frame types this agent needs: none so far, so only the opening report.
-  AddToLog(lgGeneral, ltInformation, "Проверка и регистрация необходимых типов фреймов");
+  AddToLog(lgGeneral, ltInformation, "Проверка и регистрация необходимых типов фреймов"_ansi);
   return result;
 }
 
@@ -61,7 +61,7 @@ bool TAIAgentChat::Finalize() {
 
 bool TAIAgentChat::CheckForm() {
   if (Form) return true;
-  AddToLog(lgGeneral, ltError, "\"%s\" Форма не задана", {ClassName()});
+  AddToLog(lgGeneral, ltError, "\"%s\" Форма не задана"_ansi, {ClassName()});
   return false;
 }
 
@@ -86,7 +86,7 @@ bool TAIAgentChat::Show() {
 }
 
 void TAIAgentChat::DoNewText(QObject*, const WideString& AParams) {
-  AddToLog(lgGeneral, ltInformation, "Произошло событие Form.EventNewText Params=\"%s\"", {AParams});
+  AddToLog(lgGeneral, ltInformation, "Произошло событие Form.EventNewText Params=\"%s\""_ansi, {AParams});
   TVornXmlNode1 message(nullptr);
   message.ParseContent(std::u16string_view(AParams), u"");
   WideString text;

@@ -65,6 +65,6 @@ void TFormChat::ButtonOkClick(TObject*) {
   MemoDialog->AddLine(u"You: " + text);
   // Markup in the line is encoded, so that handlers read back exactly what was typed.
   if (EventNewText) EventNewText->Fire(this, u"<Text>" + EncodeXmlText(text) + u"</Text>");
-  AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\"", {text});
+  AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {text});
   EditIn->SetText({});
 }

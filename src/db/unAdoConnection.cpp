@@ -42,9 +42,9 @@ WideString QuotedValue(std::u16string_view AText, size_t& APos) {
 bool SameKey(std::u16string_view A, std::u16string_view B) { return WideUpperCase(A) == WideUpperCase(B); }
 
 void CheckProvider(const WideString& AProvider) {
-  if (AProvider.empty()) throw EDatabaseError("Не указан провайдер базы данных");
+  if (AProvider.empty()) throw EDatabaseError("Не указан провайдер базы данных"_ansi);
   if (!SameKey(AProvider, JetProviderName))
-    throw EDatabaseError(Format("Провайдер \"%s\" не поддерживается", {AProvider}));
+    throw EDatabaseError(Format("Провайдер \"%s\" не поддерживается"_ansi, {AProvider}));
 }
 
 // Writing unless the mode asks for reading only.
@@ -56,7 +56,7 @@ bool ReadOnlyMode(const WideString& AMode) {
 // The default account of a connection that names no workgroup file.
 void CheckDefaultAccount(const WideString& AUser, const WideString& APassword) {
   if (!(AUser.empty() || SameKey(AUser, u"Admin")) || !APassword.empty())
-    throw EDatabaseError("Неверное имя пользователя или пароль");
+    throw EDatabaseError("Неверное имя пользователя или пароль"_ansi);
 }
 
 void CheckAccount(const TConnectionString& AParts) {
@@ -68,7 +68,7 @@ void CheckAccount(const TConnectionString& AParts) {
 TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(ToSysPath(AFileName), error))
-    throw EDatabaseError(Format("Файл базы данных \"%s\" не найден", {AFileName}));
+    throw EDatabaseError(Format("Файл базы данных \"%s\" не найден"_ansi, {AFileName}));
   const int access = AReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), access | SQLITE_OPEN_NOMUTEX);
   sqlite3_busy_timeout(database.get(), 5000);
@@ -76,11 +76,11 @@ TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
     ExecuteSQLite(database.get(), "PRAGMA schema_version");  // reads the header
   } catch (const EDatabaseError& e) {
     if ((sqlite3_extended_errcode(database.get()) & 0xff) != SQLITE_NOTADB) throw;
-    throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s", {AFileName, e.Message()}));
+    throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s"_ansi, {AFileName, e.Message()}));
   }
   if (AReadOnly) return database;
   if (sqlite3_db_readonly(database.get(), "main") == 1)
-    throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения", {AFileName}));
+    throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения"_ansi, {AFileName}));
   ExecuteSQLite(database.get(), "PRAGMA journal_mode=WAL");
   ExecuteSQLite(database.get(), "PRAGMA synchronous=NORMAL");
   return database;
@@ -136,7 +136,7 @@ void TADOConnection::Open() {
   const TConnectionString parts(FConnectionString);
   CheckProvider(parts.Value(u"Provider"));
   const WideString fileName = parts.Value(u"Data Source");
-  if (fileName.empty()) throw EDatabaseError("Не указан файл базы данных (Data Source)");
+  if (fileName.empty()) throw EDatabaseError("Не указан файл базы данных (Data Source)"_ansi);
   CheckAccount(parts);
   FDatabase = OpenDataFile(fileName, ReadOnlyMode(parts.Value(u"Mode")));
 }
@@ -155,23 +155,23 @@ void TADOConnection::SetConnected(bool AValue) {
 }
 
 void TADOConnection::BeginTrans() {
-  if (FTransaction) throw EDatabaseError("Транзакция уже начата");
+  if (FTransaction) throw EDatabaseError("Транзакция уже начата"_ansi);
   FTransaction = std::make_unique<TSQLiteTransaction>(Database());
 }
 
 void TADOConnection::CommitTrans() {
-  if (!FTransaction) throw EDatabaseError("Транзакция не начата");
+  if (!FTransaction) throw EDatabaseError("Транзакция не начата"_ansi);
   FTransaction->Commit();
   FTransaction.reset();
 }
 
 void TADOConnection::RollbackTrans() {
-  if (!FTransaction) throw EDatabaseError("Транзакция не начата");
+  if (!FTransaction) throw EDatabaseError("Транзакция не начата"_ansi);
   FTransaction.reset();
 }
 
 sqlite3* TADOConnection::Database() {
-  if (!FDatabase) throw EDatabaseError("Соединение с базой данных не открыто");
+  if (!FDatabase) throw EDatabaseError("Соединение с базой данных не открыто"_ansi);
   return FDatabase.get();
 }
 

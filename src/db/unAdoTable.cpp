@@ -67,13 +67,14 @@ int64_t TADOField::AsLargeInt() const {
   const TADOValue& value = Value();
   if (const auto* integer = std::get_if<int64_t>(&value)) return *integer;
   if (const auto* real = std::get_if<double>(&value)) {
-    if (!(std::fabs(*real) < 9.2e18)) throw EConvertError(Format("Значение поля \"%s\" не является целым", {FName}));
+    if (!(std::fabs(*real) < 9.2e18))
+      throw EConvertError(Format("Значение поля \"%s\" не является целым"_ansi, {FName}));
     return std::llround(*real);
   }
   if (const auto* text = std::get_if<WideString>(&value)) {
     int64_t result = 0;
     if (!TryStrToInt64(*text, result))
-      throw EConvertError(Format("\"%s\" не является целым числом", {*text}));
+      throw EConvertError(Format("\"%s\" не является целым числом"_ansi, {*text}));
     return result;
   }
   return 0;
@@ -81,14 +82,14 @@ int64_t TADOField::AsLargeInt() const {
 
 void TADOField::SetAsLargeInt(int64_t AValue) {
   if (FRange && (AValue < FRange->first || AValue > FRange->second))
-    throw EDatabaseError(Format("Значение %d вне допустимых границ поля \"%s\"", {AValue, FName}));
+    throw EDatabaseError(Format("Значение %d вне допустимых границ поля \"%s\""_ansi, {AValue, FName}));
   Assign(AValue);
 }
 
 int32_t TADOField::AsInteger() const {
   const int64_t value = AsLargeInt();
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    throw EConvertError(Format("Значение %d поля \"%s\" не умещается в 32 бита", {value, FName}));
+    throw EConvertError(Format("Значение %d поля \"%s\" не умещается в 32 бита"_ansi, {value, FName}));
   return static_cast<int32_t>(value);
 }
 
@@ -98,7 +99,7 @@ TDateTime TADOField::AsDateTime() const {
   if (const auto* integer = std::get_if<int64_t>(&value)) return static_cast<TDateTime>(*integer);
   if (const auto* text = std::get_if<WideString>(&value)) {
     TDateTime result = 0;
-    if (!TryStrToDateTime(*text, result)) throw EConvertError(Format("\"%s\" не является датой", {*text}));
+    if (!TryStrToDateTime(*text, result)) throw EConvertError(Format("\"%s\" не является датой"_ansi, {*text}));
     return result;
   }
   return 0;
@@ -120,7 +121,7 @@ void TADOField::Clear() { Assign(std::monostate{}); }
 
 void TADOField::Assign(TADOValue AValue) {
   if (FTable.FState != TDataSetState::dsInsert)
-    throw EDatabaseError(Format("Таблица \"%s\" не в режиме добавления записи", {FTable.FTableName}));
+    throw EDatabaseError(Format("Таблица \"%s\" не в режиме добавления записи"_ansi, {FTable.FTableName}));
   FTable.FPending[FIndex] = std::move(AValue);
   FTable.FAssigned[FIndex] = true;
 }
@@ -139,17 +140,17 @@ void TADOTable::SetConnection(TADOConnection* AConnection) {
 }
 
 void TADOTable::SetTableName(WideString AName) {
-  if (Active()) throw EDatabaseError(Format("Таблица \"%s\" открыта", {FTableName}));
+  if (Active()) throw EDatabaseError(Format("Таблица \"%s\" открыта"_ansi, {FTableName}));
   FTableName = std::move(AName);
 }
 
 void TADOTable::Open() {
   if (Active()) return;
-  if (!FConnection) throw EDatabaseError(Format("Соединение для таблицы \"%s\" не задано", {FTableName}));
+  if (!FConnection) throw EDatabaseError(Format("Соединение для таблицы \"%s\" не задано"_ansi, {FTableName}));
   sqlite3* database = FConnection->Database();
   TSQLiteStatement exists(database, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
   exists.Bind(1, FTableName);
-  if (!exists.Step()) throw EDatabaseError(Format("Таблица \"%s\" не найдена", {FTableName}));
+  if (!exists.Step()) throw EDatabaseError(Format("Таблица \"%s\" не найдена"_ansi, {FTableName}));
   try {
     TSQLiteStatement first(database, "SELECT * FROM " + QuoteIdentifier(FTableName) + " LIMIT 1");
     LoadColumns(first);
@@ -192,13 +193,13 @@ void TADOTable::ReadRow(const TSQLiteStatement& AStatement) {
 }
 
 void TADOTable::CheckActive() const {
-  if (!Active()) throw EDatabaseError(Format("Таблица \"%s\" не открыта", {FTableName}));
+  if (!Active()) throw EDatabaseError(Format("Таблица \"%s\" не открыта"_ansi, {FTableName}));
 }
 
 const TADOValue& TADOTable::FieldValue(size_t AIndex) const {
   CheckActive();
   if (FState == TDataSetState::dsInsert) return FPending[AIndex];
-  if (!FHasRow) throw EDatabaseError(Format("В таблице \"%s\" нет текущей записи", {FTableName}));
+  if (!FHasRow) throw EDatabaseError(Format("В таблице \"%s\" нет текущей записи"_ansi, {FTableName}));
   return FRow[AIndex];
 }
 
@@ -214,7 +215,7 @@ TADOField* TADOTable::FindField(std::u16string_view AName) {
 TADOField& TADOTable::FieldByName(std::u16string_view AName) {
   CheckActive();
   if (TADOField* field = FindField(AName)) return *field;
-  throw EDatabaseError(Format("Поле \"%s\" не найдено в таблице \"%s\"", {WideString(AName), FTableName}));
+  throw EDatabaseError(Format("Поле \"%s\" не найдено в таблице \"%s\""_ansi, {WideString(AName), FTableName}));
 }
 
 bool TADOTable::Locate(std::u16string_view AKeyField, const TADOValue& AValue) {
@@ -246,7 +247,7 @@ TSQLiteStatement& TADOTable::LocateStatement(const TADOField& AField) {
 
 void TADOTable::Insert() {
   CheckActive();
-  if (FReadOnly) throw EDatabaseError(Format("Таблица \"%s\" открыта только для чтения", {FTableName}));
+  if (FReadOnly) throw EDatabaseError(Format("Таблица \"%s\" открыта только для чтения"_ansi, {FTableName}));
   FPending.assign(FFields.size(), std::monostate{});
   FAssigned.assign(FFields.size(), false);
   FState = TDataSetState::dsInsert;

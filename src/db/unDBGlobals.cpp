@@ -15,7 +15,7 @@ TVarRecs LibraryParams(const TLibraryVarRec* AParams, int32_t AParamsHigh) {
       case lvtInt64: params.emplace_back(static_cast<long long>(param.VInt64)); break;
       case lvtAnsiString: params.emplace_back(param.VAnsiString); break;
       case lvtExtended: params.emplace_back(param.VExtended); break;
-      default: throw EConvertError("Неизвестный тип аргумента сообщения: " + IntToStr(param.VType));
+      default: throw EConvertError("Неизвестный тип аргумента сообщения: "_ansi + IntToStr(param.VType));
     }
   }
   return params;
@@ -86,7 +86,7 @@ bool MSAccess_CheckData(const WideString& ADllPath, const WideString& AFileName,
   } catch (...) {
     if (ALogProc) {
       try {
-        ALogProc(lgDataBase, ltError, "Ошибка при проверке БД \"%s\" <%s.%s>",
+        ALogProc(lgDataBase, ltError, "Ошибка при проверке БД \"%s\" <%s.%s>"_ansi,
                  {CurrentExceptionMessage(), "unDBGlobals", "MSAccess_CheckData"});
       } catch (...) {
       }

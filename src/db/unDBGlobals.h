@@ -26,19 +26,26 @@ struct TDBConstText {
   int32_t Length;
   char Chars[N];
 
-  consteval TDBConstText(const char (&AText)[N]) : RefCount(-1), Length(static_cast<int32_t>(N - 1)), Chars{} {
-    for (size_t i = 0; i < N; ++i) Chars[i] = AText[i];
+  template <size_t M>
+  consteval explicit TDBConstText(const TAnsiLiteral<M>& AText)
+      : RefCount(-1), Length(static_cast<int32_t>(N - 1)), Chars{} {
+    for (size_t i = 0; i < N; ++i) Chars[i] = AText.Chars[i];
   }
 };
 static_assert(offsetof(TDBConstText<3>, RefCount) == 0);
 static_assert(offsetof(TDBConstText<3>, Length) == 4);
 static_assert(offsetof(TDBConstText<3>, Chars) == 8);
 
+// One constant text per literal, in Windows-1251 like "..."_ansi and sized
+// to it.
+template <TUtf8Literal AText>
+inline constexpr TDBConstText<AnsiLiteral<AText>.Length + 1> DBConstText{AnsiLiteral<AText>};
+
 // "Name"_dbt: a pointer to the first character of a constant text with its
 // header; the same literal always gives the same address.
-template <TDBConstText AText>
+template <TUtf8Literal AText>
 consteval const char* operator""_dbt() {
-  return AText.Chars;
+  return DBConstText<AText>.Chars;
 }
 
 // The text a record field points at ("" for nullptr), its length taken from

@@ -55,7 +55,8 @@ class TTemporaryFile {
         close(fd);
         FPath = path;
       } else if (errno != EEXIST) {
-        throw EInOutError(Format("Не удалось создать файл \"%s\": %s", {AFileName, Utf8ToAnsi(std::strerror(errno))}));
+        throw EInOutError(
+            Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))}));
       }
     }
   }
@@ -71,7 +72,7 @@ class TTemporaryFile {
 
 void RefuseExisting(const WideString& AFileName) {
   if (access(ToSysPath(AFileName).c_str(), F_OK) == 0)
-    throw EInOutError(Format("Файл \"%s\" уже существует", {AFileName}));
+    throw EInOutError(Format("Файл \"%s\" уже существует"_ansi, {AFileName}));
 }
 
 }  // namespace
@@ -87,8 +88,9 @@ void CreateDatabaseFile(const WideString& AFileName, const std::function<void(sq
   }
   // link() never replaces an existing name, unlike rename().
   if (link(temporary.Path().c_str(), ToSysPath(AFileName).c_str()) != 0) {
-    if (errno == EEXIST) throw EInOutError(Format("Файл \"%s\" уже существует", {AFileName}));
-    throw EInOutError(Format("Не удалось создать файл \"%s\": %s", {AFileName, Utf8ToAnsi(std::strerror(errno))}));
+    if (errno == EEXIST) throw EInOutError(Format("Файл \"%s\" уже существует"_ansi, {AFileName}));
+    throw EInOutError(
+        Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))}));
   }
 }
 

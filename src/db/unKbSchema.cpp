@@ -14,8 +14,8 @@ bool IsNumberType(uint8_t AType) {
 
 const TDBDataTypeInfo& TypeInfo(const TFieldRec& AField) {
   if (AField.DataType >= DBDataTypeCount)
-    throw EDatabaseError("Неизвестный тип поля " + IntToStr(AField.DataType) + " \"" + AnsiString(DBText(AField.Name)) +
-                         "\"");
+    throw EDatabaseError("Неизвестный тип поля "_ansi + IntToStr(AField.DataType) + " \"" +
+                         AnsiString(DBText(AField.Name)) + "\"");
   return DBDataTypes[AField.DataType];
 }
 
@@ -53,8 +53,8 @@ std::string ColumnSql(const TTableRec& ATable, const TFieldRec& AField) {
   if (AField.Required) sql += " NOT NULL";
   if (AField.DataType == dbtCounter) {
     if (!IsCounterKey(ATable, AField))
-      throw EDatabaseError("Поле-счётчик \"" + AnsiString(DBText(AField.Name)) + "\" таблицы \"" +
-                           AnsiString(DBText(ATable.Name)) + "\" должно быть первичным ключом");
+      throw EDatabaseError("Поле-счётчик \""_ansi + AnsiString(DBText(AField.Name)) + "\" таблицы \""_ansi +
+                           AnsiString(DBText(ATable.Name)) + "\" должно быть первичным ключом"_ansi);
     sql += " PRIMARY KEY AUTOINCREMENT";
   }
   return sql + FieldCheck(AField);

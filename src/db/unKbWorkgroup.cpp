@@ -110,9 +110,9 @@ void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, c
     const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
     admitted = WorkgroupAdmits(database.get(), AUser, APassword);
   } catch (const EDatabaseError& error) {
-    throw EDatabaseError(Format("Файл рабочей группы \"%s\" не читается: %s", {AFileName, error.Message()}));
+    throw EDatabaseError(Format("Файл рабочей группы \"%s\" не читается: %s"_ansi, {AFileName, error.Message()}));
   }
-  if (!admitted) throw EDatabaseError("Неверное имя пользователя или пароль");
+  if (!admitted) throw EDatabaseError("Неверное имя пользователя или пароль"_ansi);
 }
 
 WideString DataBasePasswordSetting() {

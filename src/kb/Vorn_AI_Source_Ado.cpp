@@ -23,7 +23,7 @@ TAISourceAdo::TAISourceAdo(const WideString& ADataBaseFile, TAddToLog AOnAddToLo
       [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg, const TVarRecs& AParams) {
         return WriteToLog(AGroup, AType, AStrMsg, AParams);
       });
-  AddToLog(lgDataBase, ltInformation, "Объект источник Ado создан");
+  AddToLog(lgDataBase, ltInformation, "Объект источник Ado создан"_ansi);
 }
 
 void TAISourceAdo::Dispose() {
@@ -40,7 +40,7 @@ bool TAISourceAdo::Initialize() {
   ConnectsTable = Module->OpenTable(u"Connects");
   TakeNextIdAboveStored();
   CheckFreims();
-  AddToLog(lgDataBase, ltInformation, "Инициализировано");
+  AddToLog(lgDataBase, ltInformation, "Инициализировано"_ansi);
   return result;
 }
 
@@ -51,7 +51,7 @@ bool TAISourceAdo::Reset() {
 
 bool TAISourceAdo::FinalizeSource() {
   const bool result = TAISource::FinalizeSource();
-  AddToLog(lgDataBase, ltInformation, "Финализировано");
+  AddToLog(lgDataBase, ltInformation, "Финализировано"_ansi);
   return result;
 }
 
@@ -63,11 +63,11 @@ void TAISourceAdo::SetDataBaseFile(const AnsiString& AFileName) {
 
 bool TAISourceAdo::ConnectionActive() {
   if (!Module || !Module->Connection) {
-    AddToLog(lgDataBase, ltError, "Connection в БЗ не задано");
+    AddToLog(lgDataBase, ltError, "Connection в БЗ не задано"_ansi);
     return false;
   }
   if (!Module->Connection->Connected()) {
-    AddToLog(lgDataBase, ltError, "Connection в БЗ не активно");
+    AddToLog(lgDataBase, ltError, "Connection в БЗ не активно"_ansi);
     return false;
   }
   return true;
@@ -75,11 +75,11 @@ bool TAISourceAdo::ConnectionActive() {
 
 bool TAISourceAdo::FreimsTableActive() {
   if (!FreimsTable) {
-    AddToLog(lgDataBase, ltError, "Таблица фреймов не задана");
+    AddToLog(lgDataBase, ltError, "Таблица фреймов не задана"_ansi);
     return false;
   }
   if (!FreimsTable->Active()) {
-    AddToLog(lgDataBase, ltError, "Таблица фреймов не открыта");
+    AddToLog(lgDataBase, ltError, "Таблица фреймов не открыта"_ansi);
     return false;
   }
   return true;
@@ -87,11 +87,11 @@ bool TAISourceAdo::FreimsTableActive() {
 
 bool TAISourceAdo::ConnectsTableActive() {
   if (!ConnectsTable) {
-    AddToLog(lgDataBase, ltError, "Таблица связей не задана");
+    AddToLog(lgDataBase, ltError, "Таблица связей не задана"_ansi);
     return false;
   }
   if (!ConnectsTable->Active()) {
-    AddToLog(lgDataBase, ltError, "Таблица связей не открыта");
+    AddToLog(lgDataBase, ltError, "Таблица связей не открыта"_ansi);
     return false;
   }
   return true;
@@ -107,7 +107,7 @@ void TAISourceAdo::TakeNextIdAboveStored() {
     if (!value || *value < NextId) return;
     NextId = *value >= LastId ? 0 : static_cast<int32_t>(*value + 1);
   } catch (...) {
-    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\"", {CurrentExceptionMessage()});
+    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\""_ansi, {CurrentExceptionMessage()});
   }
 }
 
@@ -129,7 +129,7 @@ int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
     FreimsTable->Post();
   } catch (...) {
     FreimsTable->Cancel();
-    AddToLog(lgDataBase, ltError, "Произоша ошибка при добавлении новйо записи \"%s\" <%s.%s>",
+    AddToLog(lgDataBase, ltError, "Произоша ошибка при добавлении новйо записи \"%s\" <%s.%s>"_ansi,
              {CurrentExceptionMessage(), ClassName(), "NewFreim"});
     return 0;
   }
@@ -148,7 +148,7 @@ TComPtr<TAIFreim> TAISourceAdo::ReadFreim(int64_t AId) {
     connectCount = FreimsTable->FieldByName(u"ConnectCount").AsLargeInt();
     created = FreimsTable->FieldByName(u"DTCreate").AsDateTime();
   } catch (...) {
-    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\"", {CurrentExceptionMessage()});
+    AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\""_ansi, {CurrentExceptionMessage()});
     return nullptr;
   }
   if (id != AId) return nullptr;
@@ -164,11 +164,11 @@ TComPtr<IAIFreim> TAISourceAdo::LoadFreim(int64_t AId) { return TComPtr<IAIFreim
 TComPtr<TAIFreim> TAISourceAdo::GetFreim(int64_t AId) { return ReadFreim(AId); }
 
 int64_t TAISourceAdo::RegisterType(const AnsiString& ATypeName) {
-  AddToLog(lgGeneral, ltInformation, "Регистрация типа фрейма \"%s\"", {ATypeName});
+  AddToLog(lgGeneral, ltInformation, "Регистрация типа фрейма \"%s\""_ansi, {ATypeName});
   const int64_t id = NewFreim(0, 1);
   if (id > 0)
-    AddToLog(lgGeneral, ltInformation, "Тип фрейма \"%s\" зарегистрирован. Id=%d", {ATypeName, id});
+    AddToLog(lgGeneral, ltInformation, "Тип фрейма \"%s\" зарегистрирован. Id=%d"_ansi, {ATypeName, id});
   else
-    AddToLog(lgGeneral, ltError, "Тип фрейма \"%s\" не зарегистрирован", {ATypeName});
+    AddToLog(lgGeneral, ltError, "Тип фрейма \"%s\" не зарегистрирован"_ansi, {ATypeName});
   return id;
 }

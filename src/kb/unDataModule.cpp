@@ -112,7 +112,7 @@ bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
     Connection->SetLoginPrompt(false);
     Connection->FileName = WideToAnsi(DataBaseFile);
     if (Connection->OpenConnection()) {
-      LibraryLog(lgGeneral, ltInformation, "Соединено", {});
+      LibraryLog(lgGeneral, ltInformation, "Соединено"_ansi, {});
       AfterOpenDB();
       return true;
     }
@@ -120,7 +120,7 @@ bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
   } catch (...) {
     failure = CurrentExceptionMessage();
   }
-  LibraryLog(lgGeneral, ltError, "Ошибка при присоединении к БД \"%s\" \"%s\" <%s.%s>",
+  LibraryLog(lgGeneral, ltError, "Ошибка при присоединении к БД \"%s\" \"%s\" <%s.%s>"_ansi,
              {DataBaseFile, failure, ClassName(), "OpenDB"});
   return false;
 }
@@ -148,14 +148,14 @@ bool TVornDataModule::OpenTableEx(std::unique_ptr<TADOTable>& ATable, const Wide
     ATable->Open();
     const bool active = ATable->Active();
     if (active)
-      LibraryLog(lgDataBase, ltInformation, "Таблица %s открыта", {ATableName});
+      LibraryLog(lgDataBase, ltInformation, "Таблица %s открыта"_ansi, {ATableName});
     else
-      LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\"", {ATableName, "Active = False"});
+      LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\""_ansi, {ATableName, "Active = False"});
     return active;
   } catch (...) {
     const AnsiString message = CurrentExceptionMessage();
     ATable.reset();  // closes it when it is open
-    LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\"", {ATableName, message});
+    LibraryLog(lgDataBase, ltError, "Ошибка при открытии таблици %s \"%s\""_ansi, {ATableName, message});
     return false;
   }
 }

@@ -1,7 +1,7 @@
 #include "Vorn_VX_Agent.h"
 
 void TVXAgent::ReportNotOverridden(const char* AOperation) {
-  AddToLog(lgGeneral, ltError, "Функция не переопределена \"%s.%s\"", {ClassName(), AOperation});
+  AddToLog(lgGeneral, ltError, "Функция не переопределена \"%s.%s\""_ansi, {ClassName(), AOperation});
 }
 
 bool TVXAgent::GetVisible() {

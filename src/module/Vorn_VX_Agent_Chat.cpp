@@ -31,6 +31,6 @@ void TVXAgentChat::Stop() {
 
 bool TVXAgentChat::CheckAgent() {
   if (AIAgentChat) return true;
-  AddToLog(lgGeneral, ltInformation, "AIAgentChat не задан", {});
+  AddToLog(lgGeneral, ltInformation, "AIAgentChat не задан"_ansi, {});
   return false;
 }

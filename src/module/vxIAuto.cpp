@@ -77,7 +77,7 @@ HRESULT TConnectionPoints::FindConnectionPoint(const TGUID& AIID, IConnectionPoi
 }
 
 void OleCheck(HRESULT AResult) {
-  if (Failed(AResult)) throw EOleException("Ошибка OLE " + HexCode(AResult), AResult);
+  if (Failed(AResult)) throw EOleException("Ошибка OLE "_ansi + HexCode(AResult), AResult);
 }
 
 uint8_t ClientTypeOfClassName(std::string_view AClassName) {
@@ -99,12 +99,12 @@ void TAutoClient::Initialize(ICallerIdentity* ACaller) {
     return;
   }
   try {
-    AddToLog(lgNetwork, ltInformation, "--> Инициализация подключения клиента.", {});
+    AddToLog(lgNetwork, ltInformation, "--> Инициализация подключения клиента."_ansi, {});
     ClientType = ClientTypeOfClassName(ClassName());
-    if (ClientType == 0) throw Exception("Неизвестный тип клиента.");
+    if (ClientType == 0) throw Exception("Неизвестный тип клиента."_ansi);
     IdentifyClient(*ACaller);
     CreateConnectionPoints();
-    AddToLog(lgNetwork, ltInformation, "Подключение клиента \"%s\" к интерфейсу \"%s\".",
+    AddToLog(lgNetwork, ltInformation, "Подключение клиента \"%s\" к интерфейсу \"%s\"."_ansi,
              {ClientUser, ClientTypeNames[ClientType]});
   } catch (...) {
     AddToLog(lgNetwork, ltError, CurrentExceptionMessage(), {});
@@ -115,21 +115,21 @@ void TAutoClient::Initialize(ICallerIdentity* ACaller) {
 // Reads the caller's user while acting for it; acting ends before any
 // failure of the reading is raised.
 void TAutoClient::IdentifyClient(ICallerIdentity& ACaller) {
-  if (!ACaller.Impersonate()) throw Exception("Ошибка имперсонации клиента.");
+  if (!ACaller.Impersonate()) throw Exception("Ошибка имперсонации клиента."_ansi);
   uint32_t userId = 0;
   AnsiString error;
   AnsiString failure;
   if (!ACaller.OpenToken(error))
-    failure = Format("Ошибка открытия токена потока: msg - \"%s\".", {error});
+    failure = Format("Ошибка открытия токена потока: msg - \"%s\"."_ansi, {error});
   else if (!ACaller.ReadTokenUser(userId, error))
-    failure = Format("Ошибка получения информации токена: msg - \"%s\".", {error});
+    failure = Format("Ошибка получения информации токена: msg - \"%s\"."_ansi, {error});
   const bool reverted = ACaller.RevertToSelf();
   if (!failure.empty()) throw Exception(failure);
-  if (!reverted) throw Exception("Ошибка имперсонации клиента.");
+  if (!reverted) throw Exception("Ошибка имперсонации клиента."_ansi);
 
   AnsiString name, domain;
   if (!ACaller.LookupAccount(userId, name, domain, error))
-    throw Exception(Format("Ошибка получения информации пользователя: msg - \"%s\".", {error}));
+    throw Exception(Format("Ошибка получения информации пользователя: msg - \"%s\"."_ansi, {error}));
   RecordUser(name, domain);
 }
 
@@ -164,7 +164,7 @@ void TAutoClient::EventSinkChanged(IUnknown* ASink) {
 }
 
 HRESULT TAutoClient::SafeCallException() noexcept {
-  static constexpr const char* report = "ОШИБКА: msg - \"%s\", code - \"%s\", class - \"%s\", exception - \"%s\".";
+  static constexpr const char* report = "ОШИБКА: msg - \"%s\", code - \"%s\", class - \"%s\", exception - \"%s\"."_ansi;
   try {
     try {
       throw;

@@ -36,7 +36,7 @@ TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
   // A strip along the bottom of the screen, 30 pixels above its lower edge.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   SetBounds(0, screen.height() - 200, screen.width(), 170);
-  setWindowTitle(AnsiToQString("Сообщения программы"));
+  setWindowTitle(AnsiToQString("Сообщения программы"_ansi));
 
   LeftPanel = new TPanel(this);
   LeftPanel->setFixedWidth(20);
@@ -51,7 +51,7 @@ TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
 
   Tree = new TTreeView(this);
   Tree->SetImages(&RunImages);
-  auto* clear = new QAction(AnsiToQString("Очистить"), Tree);
+  auto* clear = new QAction(AnsiToQString("Очистить"_ansi), Tree);
   QObject::connect(clear, &QAction::triggered, Tree, [this] { GuardEvent([this] { NClearClick(Tree); }); });
   Tree->addAction(clear);
   Tree->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -116,7 +116,7 @@ QTreeWidgetItem* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t A
 void TFormLog::CommandKeyDown(TObject*, uint16_t& AKey, TShiftState AShift) {
   if (AKey != VK_RETURN || (AShift & ssCtrl) || CommandEdit->Text().empty()) return;
   const WideString command = CommandEdit->Text();
-  WriteToLog(lgNone, ltInformation, AnsiToWide("Команда \"%s\""), {command});
+  WriteToLog(lgNone, ltInformation, AnsiToWide("Команда \"%s\""_ansi), {command});
   if (!CommandHandler) return;
   try {
     CommandHandler(command);

@@ -13,7 +13,7 @@ namespace {
 
 // The child a write goes to; an empty name is the caller's mistake.
 TVornXmlNode1& WriteTarget(TVornXmlNode1& ANode, std::u16string_view AName) {
-  if (AName.empty()) throw EInvalidOperation("Не задано имя элемента");
+  if (AName.empty()) throw EInvalidOperation("Не задано имя элемента"_ansi);
   return *ANode.GetChild(AName);
 }
 

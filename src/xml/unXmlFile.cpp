@@ -55,7 +55,7 @@ bool ReadFileBytes(const WideString& AFileName, std::string& ABytes) {
     if (count == 0) return true;
     if (count < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError("Ошибка чтения файла \"" + WideToAnsi(AFileName) + "\": " + std::strerror(errno));
+      throw EInOutError("Ошибка чтения файла \""_ansi + WideToAnsi(AFileName) + "\": " + std::strerror(errno));
     }
     ABytes.append(buffer, static_cast<size_t>(count));
   }
@@ -124,7 +124,7 @@ bool ReplaceFileContents(const std::string& APath, std::string_view ABytes) {
 bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
   const WideString name = AFileName.empty() ? FileName : AFileName;
   if (FileName.empty()) FileName = name;
-  AddToLog(lgGeneral, ltInformation, "Загрузка XML файла \"%s\"", {name});
+  AddToLog(lgGeneral, ltInformation, "Загрузка XML файла \"%s\""_ansi, {name});
   std::string bytes;
   if (!ReadFileBytes(name, bytes)) return false;
   return LoadXml(JoinTrimmedLines(bytes));

@@ -231,7 +231,7 @@ class TContentReader {
     if (lt.At == npos) {
       AResult = AppendRest(ANode.Text);
       if (!AResult) {
-        LogError(ANode, "Слишком много незакрытых элементов вокруг текста Length=%d",
+        LogError(ANode, "Слишком много незакрытых элементов вокруг текста Length=%d"_ansi,
                  {static_cast<int64_t>(FCursor.Rest().size())});
         FRefused = true;
       }
@@ -241,7 +241,7 @@ class TContentReader {
     FCursor.MoveTo(lt.At + 1);
     const TXmlCharFound gt = FindGt(lt.At + 1);
     if (gt.At == npos) {
-      LogError(ANode, "Не найдена закрывающая символ \">\"", {});
+      LogError(ANode, "Не найдена закрывающая символ \">\""_ansi, {});
       AResult = false;
       return true;
     }
@@ -345,7 +345,7 @@ bool TVornXmlNode1::ParseElement(std::u16string_view AText) {
   cursor.MoveTo(lt + 1);
   TTag tag;
   if (!ReadTag(cursor, findGt, tag)) {
-    AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\"", {});
+    AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\""_ansi, {});
     return false;
   }
   SetTagText(tag.Text);
@@ -377,7 +377,7 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
     if (cursor.Find(findOpen) == npos) break;
     const size_t close = cursor.Find(findClose);
     if (close == npos) {
-      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d", {line.Value()});
+      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d"_ansi, {line.Value()});
       return false;
     }
     // The instruction is taken to start right at the cursor.
@@ -386,7 +386,7 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
     cursor.MoveTo(close + 2);
     const size_t lt = cursor.Find(findLt);
     if (lt == npos) {
-      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d", {line.Value()});
+      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d"_ansi, {line.Value()});
     } else {
       line.AddUnlessCrLfFrom(lt);
       cursor.MoveTo(lt);

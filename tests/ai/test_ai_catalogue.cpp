@@ -13,13 +13,13 @@ struct TExpectedEntry {
 
 // The catalogue as the knowledge model defines it, in its order.
 constexpr TExpectedEntry kCatalogue[] = {
-    {0, "Локальные константы"},
-    {1, "Базовый фрейм описания типов"},
-    {2, "Базовый фрейм описания записей (record)"},
-    {3, "Базовый фрейм описания объектов"},
-    {4, "Базовый фрейм описания массивов"},
-    {5, "Базовый фрейм описания property"},
-    {6, "Базовый фрейм описания method"},
+    {0, "Локальные константы"_ansi},
+    {1, "Базовый фрейм описания типов"_ansi},
+    {2, "Базовый фрейм описания записей (record)"_ansi},
+    {3, "Базовый фрейм описания объектов"_ansi},
+    {4, "Базовый фрейм описания массивов"_ansi},
+    {5, "Базовый фрейм описания property"_ansi},
+    {6, "Базовый фрейм описания method"_ansi},
     {8, "Bit"}, {9, "BitFuzzy"}, {10, "Bool"}, {11, "BoolFuzzy"},
     {16, "AITypeUInt"}, {17, "AITypeUInt08"}, {18, "AITypeUInt16"}, {19, "AITypeUInt32"}, {20, "AITypeUInt64"},
     {24, "AITypeInt"}, {25, "AITypeInt08"}, {26, "AITypeInt16"}, {27, "AITypeInt32"}, {28, "AITypeInt64"},
@@ -99,13 +99,13 @@ TEST(ElementLists, HoldTheirNamesAndDescriptions) {
 
 TEST(NameTables, DataTypesAndMessageKinds) {
   const char* names[] = {"None", "Stream", "Xml", "Uncnown"};
-  const char* descriptions[] = {"Нет данных", "Поток байтов", "XML формат", "Не изветсно"};
+  const char* descriptions[] = {"Нет данных"_ansi, "Поток байтов"_ansi, "XML формат"_ansi, "Не изветсно"_ansi};
   for (uint8_t value = 0; value < 4; ++value) {
     SCOPED_TRACE(value);
     EXPECT_STREQ(names[value], AIDataTypeNames[value]);
     EXPECT_STREQ(descriptions[value], AIDataTypeDescription(static_cast<TAIDataType>(value)));
   }
-  EXPECT_STREQ("Не изветсно", AIDataTypeDescription(static_cast<TAIDataType>(200)));
+  EXPECT_STREQ("Не изветсно"_ansi, AIDataTypeDescription(static_cast<TAIDataType>(200)));
   const char* kinds[] = {"", "Comand", "Event", "Answer", "Ping", ""};
   for (size_t i = 0; i < MessageKindNames.size(); ++i) EXPECT_STREQ(kinds[i], MessageKindNames[i]) << i;
 }

@@ -26,7 +26,7 @@ class TTestSource : public TAISource {
   }
   int64_t NewFreim(int64_t AId, int64_t AType) override {
     Created.push_back({AId, AType});
-    if (Raising.contains(AId)) throw EDatabaseError("Запись уже есть");
+    if (Raising.contains(AId)) throw EDatabaseError("Запись уже есть"_ansi);
     if (!Creatable.contains(AId)) return 0;
     Existing.insert(AId);
     return AId;
@@ -166,7 +166,7 @@ TEST(Source, RegisterTypeMustBeProvided) {
     source.RegisterType("Word");
     FAIL() << "no error";
   } catch (const EAbstractError& e) {
-    EXPECT_EQ("Функция не переопределена \"TAISource.RegisterType\"", e.Message());
+    EXPECT_EQ("Функция не переопределена \"TAISource.RegisterType\""_ansi, e.Message());
   }
 }
 

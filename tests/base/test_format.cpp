@@ -26,9 +26,9 @@ TEST(Format, Conversions) {
       {"%.4x", {26}, "001A"},
       {"%x", {int64_t(-1)}, "FFFFFFFFFFFFFFFF"},
       {"%s", {"text"}, "text"},
-      {"%s", {u"Слово"}, "Слово"},
+      {"%s", {u"Слово"}, "Слово"_ansi},
       {"%s", {'c'}, "c"},
-      {"%s", {u'Ж'}, "Ж"},
+      {"%s", {u'Ж'}, "Ж"_ansi},
       {"%.3s", {"abcdef"}, "abc"},
       {"%6s|%-6s|", {"ab", "cd"}, "    ab|cd    |"},
       {"%f", {3.14159}, "3.14"},
@@ -78,7 +78,7 @@ TEST(Format, PatternsThatDoNotFitTheirArgumentsRaise) {
 TEST(Format, WidePatternsKeepEveryCharacter) {
   const WideString japanese = u"日本";
   const WideString expected = u"да и 日本: 3";
-  EXPECT_EQ(WideFormat(u"%s и %s: %d", {"да", japanese, 3}, Default), expected);
+  EXPECT_EQ(WideFormat(u"%s и %s: %d", {"да"_ansi, japanese, 3}, Default), expected);
   EXPECT_EQ(Format("%s", {japanese}, Default), "??") << "narrow text has no place for them";
 }
 

@@ -54,9 +54,9 @@ TEST(CodePage, CharactersOutsideBecomeAQuestionMark) {
 TEST(CodePage, Utf8Edges) {
   const WideString mixed = u"Привет, 日本 😀";
   EXPECT_EQ(Utf8ToWide(WideToUtf8(mixed)), mixed);
-  EXPECT_EQ(AnsiToUtf8("Привет"), WideToUtf8(u"Привет"));
+  EXPECT_EQ(AnsiToUtf8("Привет"_ansi), WideToUtf8(u"Привет"));
   const WideString mixedTree = u"Ёлка 日";
-  EXPECT_EQ(Utf8ToAnsi(WideToUtf8(mixedTree)), "Ёлка ?");
+  EXPECT_EQ(Utf8ToAnsi(WideToUtf8(mixedTree)), "Ёлка ?"_ansi);
   EXPECT_EQ(Utf8ToWide("a\xFF" "b"), u"a\xFFFD" "b");
   EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");
 }
@@ -81,7 +81,7 @@ TEST(CodePage, MalformedUtf8NeverBecomesACharacter) {
 }
 
 TEST(CodePage, UpperCaseKnowsCyrillic) {
-  EXPECT_EQ(AnsiUpperCase("abc абвя ёђ ґ"), "ABC АБВЯ ЁЂ Ґ");
+  EXPECT_EQ(AnsiUpperCase("abc абвя ёђ ґ"_ansi), "ABC АБВЯ ЁЂ Ґ"_ansi);
   EXPECT_TRUE(SameTextAnsi("/NoSplash", "/NOSPLASH"));
   EXPECT_FALSE(SameTextAnsi("abc", "abcd"));
 }

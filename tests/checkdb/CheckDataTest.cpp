@@ -38,37 +38,38 @@ TEST_F(CheckData, FindsEachKindOfDifference) {
     const char* Sql;
     const char* Message;
   } cases[] = {
-      {"missing table", "DROP TABLE Connects", "нет таблицы \"Connects\""},
+      {"missing table", "DROP TABLE Connects", "нет таблицы \"Connects\""_ansi},
       {"missing column", "ALTER TABLE ZEL_REP_ITEM DROP COLUMN ITEM_DATA",
-       "таблица \"ZEL_REP_ITEM\": нет поля \"ITEM_DATA\""},
-      {"extra column", "ALTER TABLE Freims ADD COLUMN Extra long", "таблица \"Freims\": лишнее поле \"Extra\""},
+       "таблица \"ZEL_REP_ITEM\": нет поля \"ITEM_DATA\""_ansi},
+      {"extra column", "ALTER TABLE Freims ADD COLUMN Extra long", "таблица \"Freims\": лишнее поле \"Extra\""_ansi},
       {"declared type",
        "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con short NOT NULL, PRIMARY KEY (Id));"
        "CREATE INDEX IndexConnectsCon ON Connects (Con)",
-       "таблица \"Connects\", поле \"Con\": тип \"short\" вместо \"long\""},
+       "таблица \"Connects\", поле \"Con\": тип \"short\" вместо \"long\""_ansi},
       {"obligation",
        "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long, PRIMARY KEY (Id));"
        "CREATE INDEX IndexConnectsCon ON Connects (Con)",
-       "таблица \"Connects\", поле \"Con\": обязательность \"нет\" вместо \"да\""},
-      {"missing index", "DROP INDEX IndexConnectsCon", "таблица \"Connects\": нет индекса \"IndexConnectsCon\" (Con)"},
+       "таблица \"Connects\", поле \"Con\": обязательность \"нет\" вместо \"да\""_ansi},
+      {"missing index", "DROP INDEX IndexConnectsCon",
+       "таблица \"Connects\": нет индекса \"IndexConnectsCon\" (Con)"_ansi},
       {"index columns in another order",
        "DROP INDEX idx_ZEL_REP_ITEM_TYPE_NAME;"
        "CREATE INDEX idx_ZEL_REP_ITEM_TYPE_NAME ON ZEL_REP_ITEM (ITEM_TYPE, FOLDER_ID, ITEM_NAME)",
        "индекс \"idx_ZEL_REP_ITEM_TYPE_NAME\": поля (ITEM_TYPE,FOLDER_ID,ITEM_NAME) вместо "
-       "(FOLDER_ID,ITEM_TYPE,ITEM_NAME)"},
+       "(FOLDER_ID,ITEM_TYPE,ITEM_NAME)"_ansi},
       {"index kind",
        "DROP INDEX idx_ZEL_DESC_TABLE_NAME; CREATE INDEX idx_ZEL_DESC_TABLE_NAME ON ZEL_DESC_TABLE (TBL_NAME)",
-       "таблица \"ZEL_DESC_TABLE\", индекс \"idx_ZEL_DESC_TABLE_NAME\": вид \"обычный\" вместо \"уникальный\""},
+       "таблица \"ZEL_DESC_TABLE\", индекс \"idx_ZEL_DESC_TABLE_NAME\": вид \"обычный\" вместо \"уникальный\""_ansi},
       {"extra index", "CREATE INDEX IndexFreimTyp ON Freims (Typ)",
-       "таблица \"Freims\": лишний индекс \"IndexFreimTyp\" (Typ)"},
+       "таблица \"Freims\": лишний индекс \"IndexFreimTyp\" (Typ)"_ansi},
       {"missing primary key",
        "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long NOT NULL);"
        "CREATE INDEX IndexConnectsCon ON Connects (Con)",
-       "таблица \"Connects\", первичный ключ \"IndexConnectsId\": поля () вместо (Id)"},
+       "таблица \"Connects\", первичный ключ \"IndexConnectsId\": поля () вместо (Id)"_ansi},
       {"primary key as a unique index",
        "DROP TABLE Connects; CREATE TABLE Connects (Id long NOT NULL, Con long NOT NULL);"
        "CREATE INDEX IndexConnectsCon ON Connects (Con); CREATE UNIQUE INDEX IndexConnectsId ON Connects (Id)",
-       "таблица \"Connects\", индекс \"IndexConnectsId\": вид \"уникальный\" вместо \"первичный ключ\""},
+       "таблица \"Connects\", индекс \"IndexConnectsId\": вид \"уникальный\" вместо \"первичный ключ\""_ansi},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Kind);
@@ -85,6 +86,19 @@ TEST_F(CheckData, FindsEachKindOfDifference) {
   }
 }
 
+// The library's patterns cross its C interface as Windows-1251 bytes.
+TEST_F(CheckData, PatternsArriveInWindows1251) {
+  Change("DROP TABLE Connects");
+  AnsiString pattern;
+  const TAddToLog keepPattern = [&](TLogGroupMessage, TLogTypeMessage, const AnsiString& AStrMsg, const TVarRecs&) {
+    pattern = AStrMsg;
+    return true;
+  };
+  EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), SourceAdoStruct, keepPattern));
+  // БД "%s": нет таблицы "%s"
+  EXPECT_EQ(pattern, "\xC1\xC4 \"%s\": \xED\xE5\xF2 \xF2\xE0\xE1\xEB\xE8\xF6\xFB \"%s\"");
+}
+
 TEST_F(CheckData, NamesAreComparedWithoutLetterCase) {
   Change("ALTER TABLE Freims RENAME COLUMN DataSize TO DATASIZE; ALTER TABLE Connects RENAME TO C; ALTER TABLE C RENAME TO CONNECTS");
   EXPECT_TRUE(Check()) << Log.All();
@@ -92,7 +106,7 @@ TEST_F(CheckData, NamesAreComparedWithoutLetterCase) {
 
 TEST_F(CheckData, AnotherStructureShowsEveryMissingTable) {
   EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("data.mdb"), DescMainStruct, Log.AddHandler()));
-  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"ZEL_TABLE_JOIN\"")));
+  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"ZEL_TABLE_JOIN\""_ansi)));
   EXPECT_EQ(Log.Messages.size(), 1u) << Log.All();
 }
 
@@ -102,7 +116,7 @@ TEST_F(CheckBadFiles, MissingFile) {
   EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("none.mdb"), SourceAdoStruct, Log.AddHandler()));
   ASSERT_EQ(Log.Messages.size(), 1u);
   EXPECT_EQ(Log.Messages[0].Type, ltError);
-  EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8("не найден")));
+  EXPECT_THAT(Log.Messages[0].Utf8(), HasSubstr(Utf8("не найден"_ansi)));
   EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb"))) << "a check never creates a file";
 }
 
@@ -137,7 +151,7 @@ TEST_F(CheckBadFiles, TruncatedDatabase) {
 TEST_F(CheckBadFiles, DatabaseWithoutFreims) {
   CreateDescriptionDatabase(File("descr_db.mdb"));
   EXPECT_FALSE(MSAccess_CheckData(ModulesFolder(), File("descr_db.mdb"), SourceAdoStruct, Log.AddHandler()));
-  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"Freims\"")));
+  EXPECT_THAT(Log.All(), HasSubstr(Utf8("нет таблицы \"Freims\""_ansi)));
 }
 
 }  // namespace

@@ -24,19 +24,19 @@ TEST_F(CheckDescr, FindsEachKindOfDifference) {
     const char* Sql;
     const char* Message;
   } cases[] = {
-      {"missing table row", "DELETE FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Connects'", "нет таблицы \"Connects\""},
+      {"missing table row", "DELETE FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Connects'", "нет таблицы \"Connects\""_ansi},
       {"missing field row", "DELETE FROM ZEL_DESC_FIELD WHERE FLD_NAME = 'Con'",
-       "таблица \"Connects\": нет поля \"Con\""},
+       "таблица \"Connects\": нет поля \"Con\""_ansi},
       {"type", "UPDATE ZEL_DESC_FIELD SET FLD_TYPE = 'short' WHERE FLD_NAME = 'Typ'",
-       "таблица \"Freims\", поле \"Typ\": тип \"short\" вместо \"long\""},
+       "таблица \"Freims\", поле \"Typ\": тип \"short\" вместо \"long\""_ansi},
       {"obligation", "UPDATE ZEL_DESC_FIELD SET FLD_REQUER = '0' WHERE TBL_NAME = 'Freims' AND FLD_NAME = 'Id'",
-       "таблица \"Freims\", поле \"Id\": обязательность \"0\" вместо \"1\""},
+       "таблица \"Freims\", поле \"Id\": обязательность \"0\" вместо \"1\""_ansi},
       {"extra field row",
        "INSERT INTO ZEL_DESC_FIELD (ID_TABLE, TBL_NAME, FLD_NAME, FLD_DESC) "
        "SELECT ID, TBL_NAME, 'Extra', 'x' FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Freims'",
-       "таблица \"Freims\": лишнее поле \"Extra\""},
+       "таблица \"Freims\": лишнее поле \"Extra\""_ansi},
       {"row tied to another table", "UPDATE ZEL_DESC_FIELD SET ID_TABLE = ID_TABLE + 100 WHERE FLD_NAME = 'DTCreate'",
-       "таблица \"Freims\", поле \"DTCreate\": ID_TABLE"},
+       "таблица \"Freims\", поле \"DTCreate\": ID_TABLE"_ansi},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Kind);

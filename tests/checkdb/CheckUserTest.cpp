@@ -25,7 +25,7 @@ TEST_F(CheckUser, MissingFileOrFolder) {
   const struct {
     const char* Name;
     const char* Message;
-  } cases[] = {{"none.mdb", "не найден"}, {"folder.mdb", "не является файлом БД"}};
+  } cases[] = {{"none.mdb", "не найден"_ansi}, {"folder.mdb", "не является файлом БД"_ansi}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Log.Messages.clear();
@@ -45,8 +45,8 @@ TEST_F(CheckUser, RefusesAUserWhoCannotWrite) {
   const int answer = RunUnprivileged([&] {
     const bool admitted = Check("data.mdb");
     const std::string all = Log.All();
-    const bool named = all.find(Utf8("не может читать и изменять файл БД")) != std::string::npos &&
-                       all.find(Utf8("не может создавать файлы в папке БД")) != std::string::npos;
+    const bool named = all.find(Utf8("не может читать и изменять файл БД"_ansi)) != std::string::npos &&
+                       all.find(Utf8("не может создавать файлы в папке БД"_ansi)) != std::string::npos;
     return admitted ? 1 : named ? 0 : 2;
   });
   chmod(Folder.Path().c_str(), 0700);

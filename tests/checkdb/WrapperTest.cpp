@@ -52,7 +52,7 @@ TEST_F(Wrappers, StandInLibrary) {
   EXPECT_EQ(Log.Messages[0].Utf8(), "stub " + SysFile("data.mdb") + " 1099511627776");
   EXPECT_EQ(Log.Messages[1].Group, lgDataBase);
   EXPECT_EQ(Log.Messages[1].Type, ltError);
-  EXPECT_EQ(Log.Messages[1].Utf8(), Utf8("Ошибка при проверке БД \"boom\" <unDBGlobals.MSAccess_CheckData>"));
+  EXPECT_EQ(Log.Messages[1].Utf8(), Utf8("Ошибка при проверке БД \"boom\" <unDBGlobals.MSAccess_CheckData>"_ansi));
 }
 
 TEST_F(Wrappers, LogProcedureMayBeEmptyOrFail) {
@@ -65,7 +65,7 @@ TEST_F(Wrappers, LogProcedureMayBeEmptyOrFail) {
 }
 
 TEST_F(Wrappers, PathsTravelAsWindows1251) {
-  const WideString file = FromSysPath(Folder.File(Utf8("База знаний.mdb")));
+  const WideString file = FromSysPath(Folder.File(Utf8("База знаний.mdb"_ansi)));
   CreateDataDatabase(file);
   EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), file, Log.AddHandler())) << Log.All();
   EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), file, SourceAdoStruct, Log.AddHandler())) << Log.All();
@@ -78,10 +78,10 @@ TEST(LibraryParams, ConvertsEachTag) {
   params[1].VType = lvtInt64;
   params[1].VInt64 = 1LL << 40;
   params[2].VType = lvtAnsiString;
-  params[2].VAnsiString = "Фрейм";
+  params[2].VAnsiString = "Фрейм"_ansi;
   params[3].VType = lvtExtended;
   params[3].VExtended = 2.5;
-  EXPECT_EQ(Format("%d %d %s %g", LibraryParams(params, 3)), "-7 1099511627776 Фрейм 2.5");
+  EXPECT_EQ(Format("%d %d %s %g", LibraryParams(params, 3)), "-7 1099511627776 Фрейм 2.5"_ansi);
   EXPECT_TRUE(LibraryParams(params, -1).empty());
   EXPECT_TRUE(LibraryParams(nullptr, 3).empty());
   params[0].VType = 99;

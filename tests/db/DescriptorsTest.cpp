@@ -26,6 +26,8 @@ TEST(Descriptors, TextsCarryTheirHeader) {
   EXPECT_EQ(At<int32_t>(text - 8, 0), -1) << "reference count";
   EXPECT_EQ(At<int32_t>(text - 4, 0), 13) << "length in Windows-1251 characters";
   EXPECT_EQ(text[13], '\0');
+  EXPECT_EQ(DBText(text), "\xC8\xE4\xE5\xED\xF2\xE8\xF4\xE8\xEA\xE0\xF2\xEE\xF0");
+  EXPECT_EQ(Value(DBField(DBTable(SourceAdoStruct, 4), 0).Caption), text) << "Freims.Id's caption: the same constant";
   EXPECT_EQ("ID"_dbt, "ID"_dbt) << "one constant per text";
   EXPECT_EQ(DBText(nullptr), "");
 }
@@ -49,7 +51,7 @@ TEST(Descriptors, RecordsReadAtTheirOffsets) {
   const char* fields = At<const char*>(&freims, 19);
   const char* third = fields + 2 * 30;  // records follow each other without padding
   EXPECT_EQ(DBText(At<const char*>(third, 0)), "DTCreate");
-  EXPECT_EQ(DBText(At<const char*>(third, 8)), "Дата создания");
+  EXPECT_EQ(DBText(At<const char*>(third, 8)), "Дата создания"_ansi);
   EXPECT_EQ(At<uint8_t>(third, 16), dbtDateTime);
   EXPECT_EQ(At<int32_t>(third, 17), 0);
   EXPECT_EQ(At<uint8_t>(third, 21), 1);
@@ -107,17 +109,17 @@ TEST(Descriptors, FieldsOfTheDescriptionTable) {
     const char* Caption;
   } cases[] = {
       {"ID", dbtCounter, 0, 1, "ID"},
-      {"ID_TABLE", dbtLong, 0, 1, "ID таблицы"},
-      {"TBL_NAME", dbtVarChar, 50, 1, "Имя таблицы"},
-      {"FLD_NAME", dbtVarChar, 50, 1, "Название поля"},
-      {"FLD_DESC", dbtVarChar, 100, 1, "Описание поля"},
-      {"FLD_SELECT", dbtChar, 1, 0, "Разрешить выборку"},
-      {"FLD_SEARCH", dbtChar, 1, 0, "Разрешить поиск"},
-      {"FLD_SORT", dbtChar, 1, 0, "Разрешить сортировку"},
-      {"FLD_PARAM", dbtChar, 1, 0, "Парамерты"},
-      {"FLD_REQUER", dbtChar, 1, 0, "Обязательно для заполнения"},
-      {"FLD_TYPE", dbtVarChar, 60, 0, "Тип поля"},
-      {"FLD_VISIBLE", dbtBit, 1, 0, "Показывать это поле"},
+      {"ID_TABLE", dbtLong, 0, 1, "ID таблицы"_ansi},
+      {"TBL_NAME", dbtVarChar, 50, 1, "Имя таблицы"_ansi},
+      {"FLD_NAME", dbtVarChar, 50, 1, "Название поля"_ansi},
+      {"FLD_DESC", dbtVarChar, 100, 1, "Описание поля"_ansi},
+      {"FLD_SELECT", dbtChar, 1, 0, "Разрешить выборку"_ansi},
+      {"FLD_SEARCH", dbtChar, 1, 0, "Разрешить поиск"_ansi},
+      {"FLD_SORT", dbtChar, 1, 0, "Разрешить сортировку"_ansi},
+      {"FLD_PARAM", dbtChar, 1, 0, "Парамерты"_ansi},
+      {"FLD_REQUER", dbtChar, 1, 0, "Обязательно для заполнения"_ansi},
+      {"FLD_TYPE", dbtVarChar, 60, 0, "Тип поля"_ansi},
+      {"FLD_VISIBLE", dbtBit, 1, 0, "Показывать это поле"_ansi},
   };
   ASSERT_EQ(Value(table.FieldCount), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {

@@ -60,7 +60,7 @@ TEST_F(Schema, ConstraintsKeepJetsBehaviour) {
       {"INSERT INTO Freims (Id, Typ, DTCreate, DataSize, ConnectCount) VALUES (5, 1, 'today', 0, 0)", false},
       {"INSERT INTO Freims (Id, Typ, DTCreate, DataSize) VALUES (6, 1, 0, 0)", false},
       {"INSERT INTO Freims (Id, Typ, DTCreate, DataSize, ConnectCount) VALUES (2147483647, 1, 0, 0, 0)", false},
-      {"INSERT INTO ZEL_DESC_TABLE (TBL_NAME, TBL_DESC) VALUES ('Freims', 'Фреймы')", true},
+      {"INSERT INTO ZEL_DESC_TABLE (TBL_NAME, TBL_DESC) VALUES ('Freims', 'Фреймы')"_ansi, true},
       {"INSERT INTO ZEL_DESC_TABLE (TBL_NAME, TBL_DESC) VALUES ('Freims', 'x')", false},
       {"INSERT INTO ZEL_DESC_TABLE (TBL_NAME, TBL_DESC) VALUES (printf('%.51c', 'x'), 'x')", false},
       {"INSERT INTO ZEL_DESC_TABLE (TBL_NAME, TBL_DESC) VALUES (printf('%.50c', 'x'), 'x')", true},
@@ -87,7 +87,7 @@ TEST(SchemaRules, DescriptionTexts) {
   EXPECT_EQ(DBDescFieldType(*DBFindField(descField, "FLD_TYPE")), "varchar(60)");
   EXPECT_EQ(DBDescFieldType(*DBFindField(descField, "FLD_SORT")), "char(1)");
   EXPECT_EQ(DBDescFieldType(*DBFindField(descField, "FLD_VISIBLE")), "bit");
-  EXPECT_EQ(DBDescFieldText(*DBFindField(descField, "FLD_TYPE")), "Тип поля");
+  EXPECT_EQ(DBDescFieldText(*DBFindField(descField, "FLD_TYPE")), "Тип поля"_ansi);
   EXPECT_EQ(DBDescTableText(descField), "ZEL_DESC_FIELD");
   EXPECT_EQ(DBFindTable(SourceAdoStruct, "Nothing"), nullptr);
 }
@@ -95,7 +95,7 @@ TEST(SchemaRules, DescriptionTexts) {
 TEST(SchemaRules, QuotedNames) {
   EXPECT_EQ(DBQuoteName("Freims"), "\"Freims\"");
   EXPECT_EQ(DBQuoteName("a\"b"), "\"a\"\"b\"");
-  EXPECT_EQ(DBQuoteName("Поле"), "\"\xD0\x9F\xD0\xBE\xD0\xBB\xD0\xB5\"") << "Windows-1251 in, UTF-8 out";
+  EXPECT_EQ(DBQuoteName("Поле"_ansi), "\"\xD0\x9F\xD0\xBE\xD0\xBB\xD0\xB5\"") << "Windows-1251 in, UTF-8 out";
 }
 
 TEST(SchemaRules, ACounterOutsideThePrimaryKeyIsRefused) {

@@ -61,7 +61,7 @@ TEST_F(WorkgroupFile, AdmitsTheAccountWithItsPasswordOnly) {
       WorkgroupCheckLogin(file, user, password);
       ADD_FAILURE() << "admitted";
     } catch (const EDatabaseError& error) {
-      EXPECT_EQ(error.Message(), "Неверное имя пользователя или пароль");
+      EXPECT_EQ(error.Message(), "Неверное имя пользователя или пароль"_ansi);
     }
   }
 }

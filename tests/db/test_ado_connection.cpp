@@ -75,10 +75,11 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
     WideString ConnectionString;
     AnsiString Expected;
   } cases[] = {
-      {"no provider", Utf8ToWide("Data Source=" + folder.File("a.mdb")), "Не указан провайдер базы данных"},
+      {"no provider", Utf8ToWide("Data Source=" + folder.File("a.mdb")), "Не указан провайдер базы данных"_ansi},
       {"other provider", Utf8ToWide("Provider=SQLOLEDB.1;Data Source=" + folder.File("a.mdb")),
-       "Провайдер \"SQLOLEDB.1\" не поддерживается"},
-      {"no data source", u"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret", "Не указан файл базы данных (Data Source)"},
+       "Провайдер \"SQLOLEDB.1\" не поддерживается"_ansi},
+      {"no data source", u"Provider=Microsoft.Jet.OLEDB.4.0;Password=secret",
+       "Не указан файл базы данных (Data Source)"_ansi},
       {"missing file", JetString(folder, "none.mdb"),
        WideToAnsi(u"Файл базы данных \"" + folder.WideFile("none.mdb") + u"\" не найден")},
       {"folder", JetString(folder, "dir.mdb"),
@@ -86,9 +87,9 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
       {"not a database", JetString(folder, "text.mdb"),
        WideToAnsi(u"Файл \"" + folder.WideFile("text.mdb") + u"\" не является базой данных: file is not a database")},
       {"default account, wrong user", JetString(folder, "a.mdb", ";User ID=ZEL;Password=secret"),
-       "Неверное имя пользователя или пароль"},
+       "Неверное имя пользователя или пароль"_ansi},
       {"default account, a password", JetString(folder, "a.mdb", ";User ID=admin;Password=secret"),
-       "Неверное имя пользователя или пароль"},
+       "Неверное имя пользователя или пароль"_ansi},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -182,7 +183,7 @@ TEST(AdoConnectionLogin, TheWorkgroupFileDecidesWhoMayConnect) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(OpenError(c.ConnectionString), "Неверное имя пользователя или пароль");
+    EXPECT_EQ(OpenError(c.ConnectionString), "Неверное имя пользователя или пароль"_ansi);
   }
   const AnsiString missing = OpenError(login("ZEL", "right pass", "none.mdw"));
   EXPECT_NE(missing.find(WideToAnsi(folder.WideFile("none.mdw"))), AnsiString::npos) << missing;

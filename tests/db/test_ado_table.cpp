@@ -114,7 +114,7 @@ TEST_F(AdoTable, MisuseRaisesClearErrors) {
     missing.Open();
     ADD_FAILURE();
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Таблица \"Nope\" не найдена");
+    EXPECT_EQ(e.Message(), "Таблица \"Nope\" не найдена"_ansi);
   }
   EXPECT_FALSE(missing.Active());
 }

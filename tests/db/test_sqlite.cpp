@@ -33,7 +33,7 @@ TEST_F(SQLite, FailuresRaiseSQLitesMessage) {
   } cases[] = {
       {"open", [&] { OpenSQLite(Folder.File("missing.db"), SQLITE_OPEN_READONLY); }, "unable to open database file"},
       {"prepare", [&] { TSQLiteStatement(Database.get(), WideToUtf8(u"SELECT 1 FROM Таблица")); },
-       "no such table: Таблица"},
+       "no such table: Таблица"_ansi},
       {"execute", [&] { ExecuteSQLite(Database.get(), "INSERT INTO T VALUES (2); INSERT INTO T VALUES (1)"); },
        "UNIQUE constraint failed: T.Id"},
       {"step", [&] { TSQLiteStatement(Database.get(), "INSERT INTO T VALUES (1)").Step(); },

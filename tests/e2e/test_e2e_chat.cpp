@@ -42,10 +42,12 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
   ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
 
   const std::string log = ReadBytes(layout.LogFile());
-  ExpectInOrder(log, {"Проверка БД", "Инициализировано", "Проверка и регистрация необходимых типов фреймов",
-                      "Произошло событие Form.EventNewText Params=\"<Text>hello</Text>\"",
-                      "Добавлено новое сообщение \"hello\"", "Unregistrate агента Id=0", "Не зарегистрировано"});
-  EXPECT_EQ(log.find("Ошибка при присоединении"), std::string::npos) << "the knowledge base opens";
+  ExpectInOrder(log, {"Проверка БД"_ansi, "Инициализировано"_ansi,
+                      "Проверка и регистрация необходимых типов фреймов"_ansi,
+                      "Произошло событие Form.EventNewText Params=\"<Text>hello</Text>\""_ansi,
+                      "Добавлено новое сообщение \"hello\""_ansi, "Unregistrate агента Id=0"_ansi,
+                      "Не зарегистрировано"_ansi});
+  EXPECT_EQ(log.find("Ошибка при присоединении"_ansi), std::string::npos) << "the knowledge base opens";
 
   const std::string config = ReadBytes(layout.ConfigFile());
   ExpectInOrder(config, {"<Config>", "<FormMain>", "<Logs>", "<LogForm>", "</FormMain>", "<AgentChat>"});

@@ -206,7 +206,7 @@ TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
 
 TEST_F(SourceAdo, RegisterTypeStoresATypeFrame) {
   TStore store = InitializedStore();
-  EXPECT_EQ(store->RegisterType("Слово"), 1024);
+  EXPECT_EQ(store->RegisterType("Слово"_ansi), 1024);
   EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Регистрация типа фрейма \"Слово\"",
                                                    u"Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
   EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = 1024"), "1");

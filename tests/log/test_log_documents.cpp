@@ -146,7 +146,7 @@ TEST(LogDocumentA, NodeTextStartsWithTheLocalTime) {
   const TDateTime after = Now();
   const AnsiString text = WideToAnsi(node->Text);
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(text, m, std::regex(R"((\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d) Старт)"))) << text;
+  ASSERT_TRUE(std::regex_match(text, m, std::regex(R"((\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d) Старт)"_ansi))) << text;
   const AnsiString stamp = m[1].str();
   EXPECT_TRUE(stamp == FormatDateTime("dd.mm.yyyy hh:nn:ss", before) ||
               stamp == FormatDateTime("dd.mm.yyyy hh:nn:ss", after))
@@ -201,7 +201,7 @@ TEST(LogNode, AnswersFalseWithoutParentOrWhenTheParentAnswersZero) {
 }
 
 TEST(LogNode, NarrowTextIsStoredAsWide) {
-  TLogNode node(nullptr, 3, AnsiString("Узел"), 5);
+  TLogNode node(nullptr, 3, AnsiString("Узел"_ansi), 5);
   EXPECT_EQ(node.Text, u"Узел");
   EXPECT_EQ(node.ParentID, 3);
   EXPECT_EQ(node.MsgType, ltNone);

@@ -54,8 +54,8 @@ TEST_F(LogFile, CreatesItsFolderAndWritesOneStampedLinePerMessage) {
   EXPECT_EQ(Output->WriteToLog(lgDataBase, ltError, u"Нет таблицы %s", {u"Freims"}), 1);
   const std::string content = ReadBytes(LogPath);
   ASSERT_EQ(content.size(), 2 * 23 + std::string(" INFO    Gen: Start run 1\r\n ERROR   DB: ").size() +
-                                std::string("Нет таблицы Freims\r\n").size());
-  EXPECT_EQ(content.substr(content.size() - 33), " ERROR   DB: Нет таблицы Freims\r\n")
+                                std::string("Нет таблицы Freims\r\n"_ansi).size());
+  EXPECT_EQ(content.substr(content.size() - 33), " ERROR   DB: Нет таблицы Freims\r\n"_ansi)
       << "the file holds system code page bytes";
 }
 

@@ -95,7 +95,7 @@ TEST(Program, HandsMessagesToItsLog) {
   auto log = MakeLog<TRecordingDocument>(0);
   TRecordingDocument* recorder = log.get();
   program->Log = std::move(log);
-  EXPECT_TRUE(program->AddToLog(lgUser, ltWarning, "Пользователь %s", {"Иван"})) << "0 counts as taken";
+  EXPECT_TRUE(program->AddToLog(lgUser, ltWarning, "Пользователь %s"_ansi, {"Иван"_ansi})) << "0 counts as taken";
   recorder->Answer = -1;
   EXPECT_EQ(program->WriteToLog(lgGeneral, ltError, u"n=%d", {3}), -1);
   EXPECT_FALSE(program->AddToLog(lgGeneral, ltError, "x", {}));

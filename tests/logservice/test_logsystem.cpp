@@ -97,7 +97,7 @@ TEST_F(LogSystemTest, MessagesArriveInOrderWithTypeAndGroupAsNumbers) {
   TLogServiceProcess service(ServiceLog);
   auto output = MakeLog<TLogSystem>(3, "VX_Chat");
   ASSERT_NE(output->Client, nullptr);
-  EXPECT_EQ(output->WriteToLog(lgDataBase, ltWarning, AnsiToWide("Ошибка базы %s: код %d"), {"VX32", 5}), 1);
+  EXPECT_EQ(output->WriteToLog(lgDataBase, ltWarning, AnsiToWide("Ошибка базы %s: код %d"_ansi), {"VX32", 5}), 1);
   EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"line\nbreak\tand tab", {}), 1);
   EXPECT_EQ(output->WriteToLog(lgNone, ltNone, u"###<NewNode ParentNodeID=%d>%s</NewNode>", {7, "Connected"}), 1);
   for (int i = 0; i < 500; ++i) EXPECT_EQ(output->WriteToLog(lgUser, ltError, u"n%d", {i}), 1);
@@ -107,7 +107,8 @@ TEST_F(LogSystemTest, MessagesArriveInOrderWithTypeAndGroupAsNumbers) {
   EXPECT_EQ(Line(LogFields(lines[0])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Work");
   const auto messages = MessageLines(lines);
   ASSERT_EQ(messages.size(), 503u);
-  EXPECT_EQ(messages[0], "3\tVX_Chat\t2\t4\t" + AnsiToUtf8("Ошибка базы VX32: код 5")) << "UTF-8 in the service's file";
+  EXPECT_EQ(messages[0], "3\tVX_Chat\t2\t4\t" + AnsiToUtf8("Ошибка базы VX32: код 5"_ansi))
+      << "UTF-8 in the service's file";
   EXPECT_EQ(messages[1], "3\tVX_Chat\t3\t3\tline\\nbreak\\tand tab") << "one line per message";
   EXPECT_EQ(messages[2], "3\tVX_Chat\t0\t0\t###<NewNode ParentNodeID=7>Connected</NewNode>");
   for (int i = 0; i < 500; ++i) {

@@ -70,7 +70,7 @@ TEST_F(Vxkb, NeverOverwrites) {
 
   const TRun again = RunVxkb({"create", Path("bin")});
   EXPECT_EQ(again.ExitCode, 0) << again.Out;
-  EXPECT_THAT(again.Out, HasSubstr(Utf8("уже есть, оставлен как есть")));
+  EXPECT_THAT(again.Out, HasSubstr(Utf8("уже есть, оставлен как есть"_ansi)));
   EXPECT_EQ(Bytes(SysFile("bin/DB/VXAgentChat.mdb")), data);
   EXPECT_EQ(Bytes(SysFile("DataBase/descr_db.mdb")), descr);
   EXPECT_TRUE(std::filesystem::exists(SysFile("DataBase/tuvek.mdw"))) << "a missing file is made again";
@@ -80,7 +80,7 @@ TEST_F(Vxkb, NeverOverwrites) {
     SCOPED_TRACE(command);
     const TRun refused = RunVxkb({command, Path("notes.txt")});
     EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_THAT(refused.Out, HasSubstr(Utf8("уже существует")));
+    EXPECT_THAT(refused.Out, HasSubstr(Utf8("уже существует"_ansi)));
     EXPECT_EQ(Bytes(SysFile("notes.txt")), "keep me");
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path() / "DataBase"), {}), 2)
@@ -90,9 +90,9 @@ TEST_F(Vxkb, NeverOverwrites) {
 
 TEST_F(Vxkb, PasswordFromStandardInput) {
   const TRun run = RunVxkb({"new-workgroup", "--password-stdin", Path("own.mdw")},
-                           QByteArray::fromStdString(Utf8("s3cret ключ\n")));
+                           QByteArray::fromStdString(Utf8("s3cret ключ\n"_ansi)));
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
-  EXPECT_NO_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", AnsiToWide("s3cret ключ")));
+  EXPECT_NO_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", AnsiToWide("s3cret ключ"_ansi)));
   EXPECT_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", DataBasePasswordDefault), EDatabaseError);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Vxkb, BadFilesGiveAClearMessage) {
     QStringList Arguments;
     const char* Message;
   } cases[] = {
-      {{"list", Path("none.mdb")}, "не найден"},
+      {{"list", Path("none.mdb")}, "не найден"_ansi},
       {{"list", Path("text.mdb")}, "not a database"},
       {{"list", Path("descr.mdb")}, "no such table: Freims"},
       {{"check", Path("text.mdb")}, "not a database"},

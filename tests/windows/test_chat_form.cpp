@@ -48,7 +48,7 @@ class ChatFormTest : public ::testing::Test {
                               const TVarRecs& AParams) {
       EXPECT_EQ(AGroup, lgGeneral);
       EXPECT_EQ(AType, ltInformation);
-      EXPECT_EQ(AStrMsg, "Добавлено новое сообщение \"%s\"");
+      EXPECT_EQ(AStrMsg, "Добавлено новое сообщение \"%s\""_ansi);
       Logged.push_back(AParams.at(0).AsWideString());
       return true;
     };

@@ -133,7 +133,7 @@ TEST(FormEvents, KeysReachHandlersAsVirtualKeyCodes) {
 TEST(FormText, WideTextCrossesToQtUnchanged) {
   const WideString text = u"Сообщения \U0001F600 <&>";
   EXPECT_EQ(FromQString(ToQString(text)), text);
-  EXPECT_EQ(QStringToAnsi(AnsiToQString("Команда")), AnsiString("Команда"));
+  EXPECT_EQ(QStringToAnsi(AnsiToQString("Команда"_ansi)), AnsiString("Команда"_ansi));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(FormLogTest, BuiltAsAStripAlongTheBottomOfTheScreen) {
   EXPECT_EQ(Form->Top(), screen.height() - 200);
   EXPECT_EQ(Form->Width(), screen.width());
   EXPECT_EQ(Form->Height(), 170);
-  EXPECT_EQ(Form->Caption(), AnsiToWide("Сообщения программы"));
+  EXPECT_EQ(Form->Caption(), AnsiToWide("Сообщения программы"_ansi));
   EXPECT_FALSE(Form->LeftPanel->isVisible());
   EXPECT_FALSE(Form->CommandEdit->isVisible());
   EXPECT_EQ(Form->Tree->geometry().height(), Form->geometry().height());
@@ -39,12 +39,12 @@ TEST_F(FormLogTest, BuiltAsAStripAlongTheBottomOfTheScreen) {
 
 TEST_F(FormLogTest, NewestLineOnTopWithTimeStampTypeLetterAndGroup) {
   Form->WriteToLog(lgGeneral, ltInformation, u"first %d", {1});
-  Form->WriteToLog(lgDataBase, ltError, AnsiToWide("Нет таблицы %s"), {"T"});
+  Form->WriteToLog(lgDataBase, ltError, AnsiToWide("Нет таблицы %s"_ansi), {"T"});
   ASSERT_EQ(Form->Tree->topLevelItemCount(), 2);
   const QTreeWidgetItem* top = Form->Tree->topLevelItem(0);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\d ")).match(top->text(0)).hasMatch())
       << top->text(0).toStdString();
-  EXPECT_EQ(TextOf(top), AnsiToQString("[E] DB: Нет таблицы T"));
+  EXPECT_EQ(TextOf(top), AnsiToQString("[E] DB: Нет таблицы T"_ansi));
   EXPECT_EQ(TextOf(Form->Tree->topLevelItem(1)), QStringLiteral("[I] Gen: first 1"));
   EXPECT_EQ(Form->Lines.size(), 2u);
   EXPECT_EQ(Form->Lines[0].first, 0);
@@ -116,7 +116,7 @@ TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
   Form->CommandEdit->SetText(u"status");
   QTest::keyClick(Form->CommandEdit, Qt::Key_Return);
   EXPECT_EQ(commands, std::vector<WideString>{u"status"});
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), AnsiToQString("[I] Non: Команда \"status\""));
+  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), AnsiToQString("[I] Non: Команда \"status\""_ansi));
 
   Form->SetCommandHandler({});
   EXPECT_FALSE(Form->CommandEdit->isVisible());

@@ -43,7 +43,7 @@ std::string ExpectedFirstConfig(const std::string& AMainCaption) {
          "  <FormMain>\r\n"
          "    <Logs>\r\n"
          "      <LogForm>\r\n" +
-         PlacementXml("        ", 0, screen.height() - 200, screen.width(), 170, "Сообщения программы") +
+         PlacementXml("        ", 0, screen.height() - 200, screen.width(), 170, "Сообщения программы"_ansi) +
          "      </LogForm>\r\n"
          "    </Logs>\r\n" +
          PlacementXml("    ", 191, 99, 118 + frameWidth, 255 + frameHeight, AMainCaption) +
@@ -88,12 +88,12 @@ TEST_F(MainWindowRun, StoredPlacementAndCaptionAreTakenAndKept) {
   fs::create_directory(Folder / "Configs");
   WriteBytes(Folder / "Configs" / "VXAgentChat.config",
              "<Config><FormMain><Left>300</Left><Top>120</Top><Width>200</Width><Height>280</Height>"
-             "<Caption>Мой чат</Caption></FormMain></Config>");
+             "<Caption>Мой чат</Caption></FormMain></Config>"_ansi);
   ASSERT_EQ(RunChild("VXAgentChat"), 0);
   const std::string written = ReadBytes(Folder / "Configs" / "VXAgentChat.config");
   // Stored children keep their places; what was missing is added behind them.
   EXPECT_NE(written.find("  <FormMain>\r\n    <Left>300</Left>\r\n    <Top>120</Top>\r\n    <Width>200</Width>\r\n"
-                         "    <Height>280</Height>\r\n    <Caption>Мой чат</Caption>\r\n    <Logs>\r\n"),
+                         "    <Height>280</Height>\r\n    <Caption>Мой чат</Caption>\r\n    <Logs>\r\n"_ansi),
             std::string::npos)
       << written;
 }

@@ -119,7 +119,7 @@ bool ParseElement(TVornXmlNode1& ANode, WideString AText) {
   AText.erase(0, lt + 1);
   const size_t gt = AText.find(u'>');
   if (gt == npos) {
-    ANode.AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\"", {});
+    ANode.AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\""_ansi, {});
     return false;
   }
   const bool selfClosing = gt > 0 && AText[gt - 1] == u'/';
@@ -143,7 +143,7 @@ bool ParseContent(TVornXmlNode1& ANode, WideString& AText, const WideString& APa
     AText.erase(0, lt + 1);
     const size_t gt = AText.find(u'>');
     if (gt == npos) {
-      ANode.AddToLog(lgGeneral, ltError, "Не найдена закрывающая символ \">\"", {});
+      ANode.AddToLog(lgGeneral, ltError, "Не найдена закрывающая символ \">\""_ansi, {});
       return false;
     }
     if (gt > 0 && AText[gt - 1] == u'/') {
@@ -169,13 +169,13 @@ bool LoadXml(TVornXmlDocument1& ADocument, WideString AText) {
     if (AText.find(u"<?") == npos) break;
     const size_t close = AText.find(u"?>");
     if (close == npos) {
-      ADocument.AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d", {line});
+      ADocument.AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d"_ansi, {line});
       return false;
     }
     const WideString instruction = close > 2 ? AText.substr(2, close - 2) : WideString();
     AText.erase(0, close + 2);
     const size_t lt = AText.find(u'<');
-    if (lt == npos) ADocument.AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d", {line});
+    if (lt == npos) ADocument.AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d"_ansi, {line});
     if (lt != npos) {
       const size_t crLf = AText.find(u"\r\n");
       if (crLf == npos || crLf < lt) ++line;

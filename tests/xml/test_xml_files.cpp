@@ -41,7 +41,7 @@ TEST_F(XmlFiles, SavedFileReadsBackToTheSameTree) {
     document.Root->GetChild(u"Logs")->SetAttribute(u"kind", u"all");
     EXPECT_TRUE(document.SaveToFile(name));
     // The file is Windows-1251.
-    EXPECT_NE(ReadBytes(name).find(AnsiString("Окно &lt;главное&gt;")), std::string::npos);
+    EXPECT_NE(ReadBytes(name).find(AnsiString("Окно &lt;главное&gt;"_ansi)), std::string::npos);
   }
   TRecordingXmlDocument read(name);
   EXPECT_TRUE(read.LoadResult);

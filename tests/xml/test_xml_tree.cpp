@@ -94,7 +94,7 @@ TEST(XmlAccessors, ReadsOfChildText) {
       {"ReadByte", u"4294967296", false, "7"},
       {"ReadString", u"any <text>", true, "any <text>"},
       {"ReadString", u"", true, ""},
-      {"ReadWideString", u"Текст", true, "Текст"},
+      {"ReadWideString", u"Текст", true, "Текст"_ansi},
       {"ReadFloat", u"1.5", true, "1.5"},
       {"ReadFloat", u"-2e3", true, "-2000"},
       {"ReadFloat", u"1,5", false, "-1"},
