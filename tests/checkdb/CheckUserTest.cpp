@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "checkdb/CheckFixture.h"
 
@@ -36,14 +38,20 @@ TEST_F(CheckUser, MissingFileOrFolder) {
 }
 
 // A user who may only read the file is refused. As root the check runs in a
-// child process under the unprivileged account "nobody" (uid 65534).
+// child process under the unprivileged account "nobody" (uid 65534), which
+// may not reach the build tree (a checkout in a private folder): it loads a
+// copy of the library from a folder of its own.
 TEST_F(CheckUser, RefusesAUserWhoCannotWrite) {
   CreateDataDatabase(File("data.mdb"));
   const bool root = geteuid() == 0;
   chmod(Folder.Path().c_str(), root ? 0755 : 0555);
   chmod(SysFile("data.mdb").c_str(), 0444 | (root ? 0200 : 0));
+  TTempFolder modules;
+  chmod(modules.Path().c_str(), 0755);
+  std::filesystem::copy_file(ToSysPath(ModulesFolder() + AnsiToWide(CheckDBLibraryName)),
+                             modules / CheckDBLibraryName);
   const int answer = RunUnprivileged([&] {
-    const bool admitted = Check("data.mdb");
+    const bool admitted = MSAccess_CheckUser(modules.WideFolder(), File("data.mdb"), Log.AddHandler());
     const std::string all = Log.All();
     const bool named = all.find(Utf8("не может читать и изменять файл БД"_ansi)) != std::string::npos &&
                        all.find(Utf8("не может создавать файлы в папке БД"_ansi)) != std::string::npos;
