@@ -6,9 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-if ! dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q "install ok installed"; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang
-fi
 CC=clang CXX=clang++ cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF ${VX_CMAKE_ARGS:-}
 cmake --build build-sanitized
