@@ -22,8 +22,6 @@ void ReadCreationTime(TVornXmlNode1* AElement, TDateTime& AValue) {
   if (TryStrToFloat(text, number)) AValue = number;
 }
 
-WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
-
 }  // namespace
 
 // TAIFreim

@@ -29,6 +29,7 @@ constexpr bool Failed(HRESULT AResult) { return AResult < 0; }
 using WordBool = int16_t;
 constexpr WordBool WordTrue = -1;
 constexpr WordBool WordFalse = 0;
+constexpr WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
 
 struct TGUID {
   uint32_t D1 = 0;

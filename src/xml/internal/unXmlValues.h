@@ -22,8 +22,6 @@ bool TextToByte(std::u16string_view AText, uint8_t& AValue);  // low 8 bits of a
 bool TextToFloat(std::u16string_view AText, double& AValue);
 bool TextToDateTime(std::u16string_view AText, TDateTime& AValue);
 
-constexpr WordBool ToWordBool(bool AValue) { return AValue ? WordTrue : WordFalse; }
-
 inline bool InRange(int32_t AIndex, size_t ACount) { return AIndex >= 0 && static_cast<size_t>(AIndex) < ACount; }
 
 // Runs a conversion into *AValue and reports whether it succeeded.
