@@ -1,6 +1,7 @@
 #include "unLogFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -79,12 +80,15 @@ int OpenForAppend(const std::string& ALogFile, const TOldFile& AOldFile) {
   if (file < 0) return -1;
   struct stat opened {};
   if (::fstat(file, &opened) == 0 && opened.st_size > LogFileSizeLimit) {
-    ::close(file);
     // Another writer of the same log may have moved it aside meanwhile; its
-    // fresh log must not be moved over the older content.
-    struct stat now {};
-    if (::stat(ALogFile.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev)
-      MoveAside(ALogFile, AOldFile());
+    // fresh log must not be moved over the older content. The lock on the
+    // full log makes the check and the move one step for all its writers.
+    if (::flock(file, LOCK_EX) == 0) {
+      struct stat now {};
+      if (::stat(ALogFile.c_str(), &now) == 0 && now.st_ino == opened.st_ino && now.st_dev == opened.st_dev)
+        MoveAside(ALogFile, AOldFile());
+    }
+    ::close(file);  // releases the lock
     file = ::open(ALogFile.c_str(), Flags, 0666);
   }
   return file;

@@ -1,7 +1,8 @@
 // The log file output: one line per message, appended to a text file that
 // is opened and closed again for every line, so it is complete on disk after
 // each message. A file above LogFileSizeLimit bytes is moved aside to the
-// ".old" file before the next line.
+// ".old" file before the next line; when several processes write the same
+// log, an advisory lock (flock) on it lets exactly one of them move it.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "ChildProcess.h"
@@ -160,6 +161,43 @@ TEST_F(LogFile, AnOldFileOnAnotherFileSystemGetsACompleteCopy) {
   ASSERT_TRUE(WriteLogFile(ltInformation, "after", Wide(LogPath), Wide(oldPath), WideString()));
   EXPECT_EQ(ReadBytes(oldPath), large);
   EXPECT_EQ(ReadBytes(LogPath).substr(23), " INFO    after\r\n");
+}
+
+// Writers in two processes cross the limit together, many times over: the
+// log is moved aside once, and no line written by either is lost.
+TEST_F(LogFile, TwoWritersMoveAFullLogAsideOnceAndLoseNoLine) {
+  constexpr int Trials = 60, LinesPerWriter = 150;
+  const std::string earlier(LogFileSizeLimit - 10, 'e');
+  for (int trial = 0; trial < Trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    WriteBytes(LogPath, earlier);
+    fs::remove(OldPath);
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const auto writer = [&](char AWriter) {
+      ::close(start[1]);
+      char ignored;
+      (void)!::read(start[0], &ignored, 1);  // every writer starts when the pipe closes
+      for (int i = 0; i < LinesPerWriter; ++i)
+        if (!Write(ltInformation, AWriter + std::to_string(i))) return 1;
+      return 0;
+    };
+    TChildProcess first([&] { return writer('a'); }), second([&] { return writer('b'); });
+    ::close(start[0]);
+    ::close(start[1]);
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+
+    const std::string old = ReadBytes(OldPath);
+    ASSERT_TRUE(old.compare(0, earlier.size(), earlier) == 0)
+        << "the earlier log is what was moved aside, not " << old.size() << " bytes of another";
+    const std::string both = old.substr(earlier.size()) + ReadBytes(LogPath);
+    for (const char* name : {"a", "b"})
+      for (int i = 0; i < LinesPerWriter; ++i)
+        ASSERT_NE(both.find(" INFO    " + (name + std::to_string(i)) + "\r\n"), std::string::npos)
+            << name << i << " is lost";
+    ASSERT_EQ(std::count(both.begin(), both.end(), '\n'), 2 * LinesPerWriter) << "no line twice, none lost";
+  }
 }
 
 TEST_F(LogFile, AFileDeletedWhileRunningIsStartedAgain) {
