@@ -4,6 +4,8 @@
 // clients log to one file.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +31,21 @@ QString LogFileFromCommandLine(const QCoreApplication& AApp) {
   return arguments.isEmpty() ? DefaultLogFileName() : arguments.first();
 }
 
+// A service object lives in the thread of its connection, but is deleted in
+// this one: the connection's thread waits for no other, and deleting an
+// exported object makes the connection wait for its thread. Moved back
+// first, so that nothing is delivered to it while it goes.
+struct TDeleteInThisThread {
+  void operator()(TLogService* AService) const {
+    QThread* here = QThread::currentThread();
+    if (AService->thread() != here)
+      QMetaObject::invokeMethod(AService, [AService, here] { AService->moveToThread(here); },
+                                Qt::BlockingQueuedConnection);
+    QDBusConnection::disconnectFromBus(AService->BusName());
+    delete AService;
+  }
+};
+
 int Fail(const QString& AReason) {
   std::fprintf(stderr, "ZEL_LogSystem: %s\n", qPrintable(AReason));
   return 1;
@@ -38,6 +55,9 @@ int Fail(const QString& AReason) {
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  // A file size limit makes writes fail, as a full disk does; it does not
+  // end the service.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("ZEL_LogSystem"));
   std::unique_ptr<TLogServiceFile> file;
   try {
@@ -45,17 +65,21 @@ int main(int argc, char* argv[]) {
   } catch (const std::runtime_error& e) {
     return Fail(QString::fromLocal8Bit(e.what()));
   }
-  // Every object is exported before its name is taken, so a call that
-  // started the service finds it ready.
-  std::vector<std::unique_ptr<TLogService>> services;
+  // Every object is exported before the first name is taken, so a call that
+  // started the service finds it ready, and the names are taken together:
+  // a second copy started meanwhile for another of them finds the first
+  // one taken and gives way.
+  std::vector<std::unique_ptr<TLogService, TDeleteInThisThread>> services;
+  QString error;
   for (const char* name : ServiceNames) {
-    services.push_back(std::make_unique<TLogService>(QString::fromLatin1(name), *file));
-    QString error;
-    if (!services.back()->Publish(error)) return Fail(error);
+    services.emplace_back(new TLogService(QString::fromLatin1(name), *file));
+    if (!services.back()->Export(error)) return Fail(error);
     // The session is over when its bus goes away.
     QDBusConnection(services.back()->Connection())
         .connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                  QStringLiteral("Disconnected"), &app, SLOT(quit()));
   }
+  for (const auto& service : services)
+    if (!service->TakeName(error)) return Fail(error);
   return app.exec();
 }

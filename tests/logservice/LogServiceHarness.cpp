@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,7 @@ std::string BusConfig(const std::filesystem::path& AFolder) {
          "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
          "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
          "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
+         "  <limit name=\"max_message_size\">1000000000</limit>\n"
          "  <policy context=\"default\">\n"
          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
          "    <allow eavesdrop=\"true\"/>\n"
@@ -140,10 +142,24 @@ std::vector<std::string> WaitForLogLines(const std::filesystem::path& AFile, siz
   return lines;
 }
 
-std::vector<std::string> LogFields(const std::string& ALine) {
+namespace {
+
+std::vector<std::string> AllFields(const std::string& ALine) {
   std::vector<std::string> fields;
   std::istringstream in(ALine);
   for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-  if (!fields.empty()) fields.erase(fields.begin());
   return fields;
+}
+
+}  // namespace
+
+std::vector<std::string> LogFields(const std::string& ALine) {
+  std::vector<std::string> fields = AllFields(ALine);
+  fields.erase(fields.begin(), fields.begin() + std::min<size_t>(fields.size(), 3));
+  return fields;
+}
+
+std::pair<std::string, std::string> LogSender(const std::string& ALine) {
+  const std::vector<std::string> fields = AllFields(ALine);
+  return fields.size() < 3 ? std::pair<std::string, std::string>() : std::pair(fields[1], fields[2]);
 }

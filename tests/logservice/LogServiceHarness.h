@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TempFolder.h"
@@ -65,5 +66,8 @@ std::vector<std::string> ReadLogLines(const std::filesystem::path& AFile);
 // Waits until the file holds at least ACount lines (or 10 s pass) and
 // answers its lines.
 std::vector<std::string> WaitForLogLines(const std::filesystem::path& AFile, size_t ACount);
-// The tab-separated fields after the time stamp.
+// The tab-separated fields after the time stamp and the sender's process
+// and user.
 std::vector<std::string> LogFields(const std::string& ALine);
+// The sender's process id and user id as a line gives them.
+std::pair<std::string, std::string> LogSender(const std::string& ALine);

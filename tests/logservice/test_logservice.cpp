@@ -3,8 +3,14 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <QVariantMap>
 #include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "LogServiceHarness.h"
 
@@ -32,12 +38,65 @@ class TServiceBusEnvironment : public testing::Environment {
 [[maybe_unused]] testing::Environment* const Environment =
     testing::AddGlobalTestEnvironment(new TServiceBusEnvironment);
 
-QDBusMessage Call(const char* ABusName, const char* AMethod, const QVariantList& AArguments) {
+QDBusMessage Call(const char* ABusName, const char* AMethod, const QVariantList& AArguments,
+                  const char* AInterface = "ZEL_LogSystem.Service", int ATimeoutMs = 10000) {
   QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ABusName), QStringLiteral("/"),
-                                                     QStringLiteral("ZEL_LogSystem.Service"), QString::fromLatin1(AMethod));
+                                                     QString::fromLatin1(AInterface), QString::fromLatin1(AMethod));
   call.setArguments(AArguments);
-  return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+  return QDBusConnection::sessionBus().call(call, QDBus::Block, ATimeoutMs);
 }
+
+bool Answers(const char* ABusName) {
+  return Call(ABusName, "Ping", {}, "org.freedesktop.DBus.Peer").type() == QDBusMessage::ReplyMessage;
+}
+
+// The bus's own count of match rules that the owner of ABusName holds.
+unsigned MatchRulesOf(const char* ABusName) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QDBusReply<QString> owner = bus.interface()->serviceOwner(QString::fromLatin1(ABusName));
+  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus.Debug.Stats"),
+                                                     QStringLiteral("GetConnectionStats"));
+  call << owner.value();
+  const QDBusReply<QVariantMap> stats = bus.call(call);
+  return stats.value().value(QStringLiteral("MatchRules")).toUInt();
+}
+
+// What a reader gets back from an escaped field.
+std::u16string Unescaped(const std::string& AField) {
+  const QString field = QString::fromStdString(AField);
+  std::u16string text;
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    if (field[i] != u'\\' || i + 1 == field.size()) {
+      text += field[i].unicode();
+      continue;
+    }
+    switch (field[++i].unicode()) {
+      case u'n': text += u'\n'; break;
+      case u'r': text += u'\r'; break;
+      case u't': text += u'\t'; break;
+      case u'\\': text += u'\\'; break;
+      default: {
+        const qsizetype digits = field[i] == u'x' ? 2 : 4;
+        text += static_cast<char16_t>(field.mid(i + 1, digits).toUShort(nullptr, 16));
+        i += digits;
+      }
+    }
+  }
+  return text;
+}
+
+// Lines as any reader counts them: every Unicode line break ends one.
+int LinesForAnyReader(const std::string& AContent) {
+  int lines = 0;
+  for (const QChar c : QString::fromStdString(AContent))
+    if (QStringLiteral("\n\r\v\f\x1c\x1d\x1e\u0085\u2028\u2029").contains(c)) ++lines;
+  return lines;
+}
+
+// The longest text the service takes (zel.logsystem.xml): 1 MiB of characters.
+constexpr int LogTextLimit = 1 << 20;
 
 class LogServiceTest : public testing::Test {
  protected:
@@ -66,6 +125,167 @@ TEST_F(LogServiceTest, RefusesMessagesFromSendersThatDidNotRegisterWithThatObjec
   EXPECT_EQ(LogFields(lines[0]), (std::vector<std::string>{"5", "Info only", "RegisterClient", ServiceNames[0]}));
   EXPECT_EQ(LogFields(lines[1]), (std::vector<std::string>{"5", "Name\\twith tab", "RegisterClient", ServiceNames[2]}));
   EXPECT_EQ(LogFields(lines[2]), (std::vector<std::string>{"5", "Name\\twith tab", "1", "8", "two\\r\\nlines"}));
+}
+
+// The service refuses texts above its limit; no message, however large,
+// and whichever method it calls, leaves it deaf.
+TEST_F(LogServiceTest, TooLongTextsAreRefusedAndNoMessageSilencesTheService) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
+  const QString atLimit(LogTextLimit, QLatin1Char('l'));
+  EXPECT_EQ(Call(ServiceNames[2], "ToLog", {1, 1, atLimit}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call(ServiceNames[2], "ToLog", {1, 1, atLimit + QLatin1Char('x')}).errorName().toStdString(),
+            "ZEL_LogSystem.Error.TooLong");
+  EXPECT_EQ(Call(ServiceNames[2], "RegisterClient", {6, atLimit + QLatin1Char('x')}).errorName().toStdString(),
+            "ZEL_LogSystem.Error.TooLong");
+
+  const QString huge(64 << 20, QLatin1Char('h'));
+  const struct {
+    const char* Case;
+    const char* Method;
+    QVariantList Arguments;
+    const char* Error;
+  } hostile[] = {
+      {"a huge text from a registered client", "ToLog", {1, 1, huge}, "ZEL_LogSystem.Error.TooLong"},
+      {"a huge argument to an unknown method", "NoSuchMethod", {huge}, "org.freedesktop.DBus.Error.UnknownMethod"},
+  };
+  for (const auto& call : hostile) {
+    SCOPED_TRACE(call.Case);
+    // Such a message takes seconds to cross the bus.
+    EXPECT_EQ(Call(ServiceNames[2], call.Method, call.Arguments, "ZEL_LogSystem.Service", 120000).errorName().toStdString(),
+              call.Error);
+    for (const char* name : ServiceNames) EXPECT_TRUE(Answers(name)) << name;
+    EXPECT_EQ(Call(ServiceNames[2], "ToLog", {3, 3, QStringLiteral("still heard")}).type(), QDBusMessage::ReplyMessage);
+  }
+  const auto lines = ReadLogLines(ServiceLog);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(LogFields(lines[1])[4].size(), static_cast<size_t>(LogTextLimit));
+  for (size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(LogFields(lines[i])[4], "still heard");
+}
+
+TEST_F(LogServiceTest, EscapesKeepOneMessageToALineForAnyReaderAndCanBeUndone) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
+  const struct {
+    const char16_t* Text;
+    const char* Written;
+  } cases[] = {
+      {u"typed \\n beside a break\n", "typed \\\\n beside a break\\n"},
+      {u"back\\slash and \\x41", "back\\\\slash and \\\\x41"},
+      {u"cr\r\ntab\there", "cr\\r\\ntab\\there"},
+      {u"vt\v ff\f fs\x1c gs\x1d rs\x1e del\x7f", "vt\\x0b ff\\x0c fs\\x1c gs\\x1d rs\\x1e del\\x7f"},
+      {u"nel\u0085 ls\u2028 ps\u2029 c1\u009b", "nel\\u0085 ls\\u2028 ps\\u2029 c1\\u009b"},
+      {u"rlo\u202e lre\u202a pdf\u202c lri\u2066 pdi\u2069 rlm\u200f lrm\u200e alm\u061c",
+       "rlo\\u202e lre\\u202a pdf\\u202c lri\\u2066 pdi\\u2069 rlm\\u200f lrm\\u200e alm\\u061c"},
+      {u"журнал 日本 \U0001F600", "журнал 日本 \U0001F600"},
+  };
+  for (const auto& test : cases)
+    ASSERT_EQ(Call(ServiceNames[2], "ToLog", {1, 2, QString::fromStdU16String(test.Text)}).type(),
+              QDBusMessage::ReplyMessage);
+
+  const std::string content = ReadBytes(ServiceLog);
+  const auto lines = ReadLogLines(ServiceLog);
+  ASSERT_EQ(lines.size(), 1 + std::size(cases));
+  EXPECT_EQ(LinesForAnyReader(content), static_cast<int>(lines.size())) << "one line is one message";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Written);
+    const auto fields = LogFields(lines[1 + i]);
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[4], cases[i].Written);
+    EXPECT_TRUE(Unescaped(fields[4]) == cases[i].Text) << "the escape can be undone";
+  }
+}
+
+TEST_F(LogServiceTest, EachLineNamesTheSendingProcessAndUserAsTheBusKnowsThem) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {3, QStringLiteral("VX_Chat")}).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_EQ(Call(ServiceNames[2], "ToLog", {3, 3, QStringLiteral("from the module")}).type(),
+            QDBusMessage::ReplyMessage);
+  // Another program that takes the module's number and name.
+  QProcess other;
+  other.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                                            QStringLiteral("--dest=ZEL_LogSystem.Service_Work"), QStringLiteral("/"),
+                                            QStringLiteral("ZEL_LogSystem.Service.RegisterClient"),
+                                            QStringLiteral("int32:3"), QStringLiteral("string:VX_Chat")});
+  ASSERT_TRUE(other.waitForStarted(10000));
+  const std::string otherPid = std::to_string(other.processId());
+  ASSERT_TRUE(other.waitForFinished(10000));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+  const auto lines = ReadLogLines(ServiceLog);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto us = std::pair(std::to_string(::getpid()), std::to_string(::getuid()));
+  EXPECT_EQ(LogSender(lines[0]), us);
+  EXPECT_EQ(LogSender(lines[1]), us);
+  EXPECT_EQ(LogSender(lines[2]), std::pair(otherPid, us.second));
+  EXPECT_EQ(LogFields(lines[2]), LogFields(lines[0])) << "the rest of the line is the same";
+}
+
+TEST_F(LogServiceTest, ClientsThatLeaveBeforeTheirRegistrationIsReadAreForgotten) {
+  constexpr int Leavers = 300;
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_TRUE(Answers(ServiceNames[2]));
+  const unsigned rulesBefore = MatchRulesOf(ServiceNames[2]);
+  service.Stop();
+  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  for (int i = 0; i < Leavers; ++i) {
+    const QString name = QStringLiteral("leaver-%1").arg(i);
+    {
+      QDBusConnection leaver = QDBusConnection::connectToBus(address, name);
+      ASSERT_TRUE(leaver.isConnected());
+      QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ServiceNames[2]), QStringLiteral("/"),
+                                                         QStringLiteral("ZEL_LogSystem.Service"),
+                                                         QStringLiteral("RegisterClient"));
+      call << i << QStringLiteral("Leaver");
+      leaver.asyncCall(call);
+      // The bus answers in order: the call has reached it when it answers.
+      ASSERT_TRUE(leaver.interface()->isServiceRegistered(QString::fromLatin1(ServiceNames[2])).value());
+    }
+    QDBusConnection::disconnectFromBus(name);
+  }
+  service.Continue();
+  ASSERT_TRUE(Answers(ServiceNames[2]));
+
+  EXPECT_LE(MatchRulesOf(ServiceNames[2]), rulesBefore) << "nothing is left of them on the service's connection";
+  const auto lines = WaitForLogLines(ServiceLog, Leavers);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(Leavers)) << "what they sent is still written";
+  EXPECT_EQ(LogFields(lines.back()), (std::vector<std::string>{std::to_string(Leavers - 1), "Leaver", "RegisterClient",
+                                                               ServiceNames[2]}));
+}
+
+TEST_F(LogServiceTest, AFullDiskLosesNoLineAnsweredWrittenAndShowsNoneAnsweredFailed) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
+  // The service's file may grow by a few lines only, as on a nearly full disk.
+  const auto limitFileSize = [&](rlim_t ABytes) {
+    const rlimit limit{ABytes, RLIM_INFINITY};
+    return ::prlimit(static_cast<pid_t>(service.Pid()), RLIMIT_FSIZE, &limit, nullptr) == 0;
+  };
+  ASSERT_TRUE(limitFileSize(std::filesystem::file_size(ServiceLog) + 300));
+
+  std::vector<std::string> answeredWritten;
+  int failed = 0;
+  const auto send = [&](int AIndex) {
+    const std::string text = "message " + std::to_string(AIndex) + std::string(40, '.');
+    const QDBusMessage answer = Call(ServiceNames[2], "ToLog", {3, 3, QString::fromStdString(text)});
+    if (answer.type() == QDBusMessage::ReplyMessage) answeredWritten.push_back(text);
+    else ++failed;
+  };
+  for (int i = 0; i < 10; ++i) send(i);
+  EXPECT_GE(answeredWritten.size(), 1u);
+  EXPECT_GE(failed, 5);
+  ASSERT_TRUE(limitFileSize(RLIM_INFINITY));  // room again
+  for (int i = 10; i < 13; ++i) send(i);
+
+  const auto lines = ReadLogLines(ServiceLog);
+  std::vector<std::string> inFile;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = LogFields(lines[i]);
+    ASSERT_EQ(fields.size(), 5u) << "no line in part: " << lines[i];
+    inFile.push_back(fields[4]);
+  }
+  EXPECT_EQ(inFile, answeredWritten);
 }
 
 TEST_F(LogServiceTest, ASecondServiceGivesWayToTheFirst) {
