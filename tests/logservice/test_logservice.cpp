@@ -168,7 +168,7 @@ TEST_F(LogServiceTest, EscapesKeepOneMessageToALineForAnyReaderAndCanBeUndone) {
   ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
   const struct {
     const char16_t* Text;
-    const char* Written;
+    const char* Written;  // nullptr: the text's UTF-8 as it is
   } cases[] = {
       {u"typed \\n beside a break\n", "typed \\\\n beside a break\\n"},
       {u"back\\slash and \\x41", "back\\\\slash and \\\\x41"},
@@ -177,7 +177,7 @@ TEST_F(LogServiceTest, EscapesKeepOneMessageToALineForAnyReaderAndCanBeUndone) {
       {u"nel\u0085 ls\u2028 ps\u2029 c1\u009b", "nel\\u0085 ls\\u2028 ps\\u2029 c1\\u009b"},
       {u"rlo\u202e lre\u202a pdf\u202c lri\u2066 pdi\u2069 rlm\u200f lrm\u200e alm\u061c",
        "rlo\\u202e lre\\u202a pdf\\u202c lri\\u2066 pdi\\u2069 rlm\\u200f lrm\\u200e alm\\u061c"},
-      {u"журнал 日本 \U0001F600", "журнал 日本 \U0001F600"},
+      {u"журнал 日本 \U0001F600", nullptr},  // written as it is
   };
   for (const auto& test : cases)
     ASSERT_EQ(Call(ServiceNames[2], "ToLog", {1, 2, QString::fromStdU16String(test.Text)}).type(),
@@ -188,10 +188,12 @@ TEST_F(LogServiceTest, EscapesKeepOneMessageToALineForAnyReaderAndCanBeUndone) {
   ASSERT_EQ(lines.size(), 1 + std::size(cases));
   EXPECT_EQ(LinesForAnyReader(content), static_cast<int>(lines.size())) << "one line is one message";
   for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].Written);
+    const std::string written = cases[i].Written ? cases[i].Written
+                                                 : QString::fromStdU16String(cases[i].Text).toStdString();
+    SCOPED_TRACE(written);
     const auto fields = LogFields(lines[1 + i]);
     ASSERT_EQ(fields.size(), 5u);
-    EXPECT_EQ(fields[4], cases[i].Written);
+    EXPECT_EQ(fields[4], written);
     EXPECT_TRUE(Unescaped(fields[4]) == cases[i].Text) << "the escape can be undone";
   }
 }
