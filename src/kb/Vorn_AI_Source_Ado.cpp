@@ -72,8 +72,8 @@ bool TAISourceAdo::FinalizeSource() {
 
 bool TAISourceAdo::InitializeSource() { return Initialize(); }
 
-void TAISourceAdo::SetDataBaseFile(const AnsiString& AFileName) {
-  if (!Locked) DataBaseFile = AnsiToWide(AFileName);
+void TAISourceAdo::SetDataBaseFile(const WideString& AFileName) {
+  if (!Locked) DataBaseFile = AFileName;
 }
 
 bool TAISourceAdo::ConnectionActive() {

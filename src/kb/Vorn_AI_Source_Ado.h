@@ -38,7 +38,7 @@ class TAISourceAdo : public TAISource {
   bool LockedByOtherProgram() override;
 
   // Takes effect at the next Initialize; ignored while Locked.
-  void SetDataBaseFile(const AnsiString& AFileName);
+  void SetDataBaseFile(const WideString& AFileName);
 
   bool ConnectionActive();
   bool FreimsTableActive();

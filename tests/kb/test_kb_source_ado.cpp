@@ -87,10 +87,10 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   EXPECT_EQ(store->Id, 0);
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Объект источник Ado создан"});
   store->Locked = true;
-  store->SetDataBaseFile("/elsewhere.mdb");
+  store->SetDataBaseFile(u"/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
   store->Locked = false;
-  store->SetDataBaseFile("/elsewhere.mdb");
+  store->SetDataBaseFile(u"/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, u"/elsewhere.mdb");
 }
 
