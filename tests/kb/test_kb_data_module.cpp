@@ -152,8 +152,9 @@ TEST_F(DataModule, AFileNameWithSeparatorsCannotRedirectTheConnection) {
 // name that Windows-1251 cannot spell must reach it in a form that survives.
 TEST(DataModuleFolders, AFolderNamedOutsideWindows1251IsCheckedAndOpened) {
   TTempFolder outer;
-  std::filesystem::create_directory(outer / "Données 日本");
-  TTempFolder folder(outer / "Données 日本");
+  const std::filesystem::path named = outer / WideToUtf8(u"Données 日本");
+  std::filesystem::create_directory(named);
+  TTempFolder folder(named);
   MakeKnowledgeBase(folder);
   ExecuteSql(folder.File("nofreims.mdb"), "CREATE TABLE Connects (Id long, Con long)");
   TLogRecorder log;

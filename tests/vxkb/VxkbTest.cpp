@@ -91,7 +91,7 @@ TEST_F(Vxkb, NeverOverwrites) {
 // Paths travel as UTF-8 and stay whole: to the check library and back into
 // the report.
 TEST_F(Vxkb, ChecksFilesInAFolderNamedOutsideWindows1251) {
-  const std::string folder = SysFile("Données 日本");
+  const std::string folder = SysFile(WideToUtf8(u"Données 日本").c_str());
   ASSERT_EQ(RunVxkb({"create", QString::fromStdString(folder + "/bin")}).ExitCode, 0);
   const QStringList checks[] = {
       {"check", QString::fromStdString(folder + "/bin/DB/VXAgentChat.mdb")},
