@@ -29,6 +29,21 @@ AnsiString OpenError(const WideString& AConnectionString) {
   return {};
 }
 
+// An open connection with a new row, Id = AId, pending in its table "T".
+struct TPendingRow {
+  TPendingRow(const WideString& AConnectionString, int64_t AId) {
+    Connection.SetConnectionString(AConnectionString);
+    Connection.Open();
+    Table.SetConnection(&Connection);
+    Table.SetTableName(u"T");
+    Table.Open();
+    Table.Insert();
+    Table.FieldByName(u"Id").SetAsLargeInt(AId);
+  }
+  TADOConnection Connection;
+  TADOTable Table;
+};
+
 TEST(ConnectionString, KeysIgnoreCaseValuesKeepTheirText) {
   const TConnectionString parts(
       u"Provider=Microsoft.Jet.OLEDB.4.0; data source = /tmp/a b.mdb ;Password=\"p;w=\"\"x\"\"\";"
@@ -130,18 +145,10 @@ TEST(AdoConnection, ALockHeldByAnotherProgramIsNamedAsSuch) {
   ExecuteSql(folder.File("a.mdb"), "PRAGMA journal_mode=WAL");
   TLockHolder holder(folder.File("a.mdb"));
   ASSERT_TRUE(holder.Holding());
-  TADOConnection connection;
-  connection.SetConnectionString(connectionString);
-  connection.Open();
-  TADOTable table;
-  table.SetConnection(&connection);
-  table.SetTableName(u"T");
-  table.Open();
-  table.Insert();
-  table.FieldByName(u"Id").SetAsLargeInt(5);
-  EXPECT_THROW(table.Post(), EDatabaseLocked);
+  TPendingRow row(connectionString, 5);
+  EXPECT_THROW(row.Table.Post(), EDatabaseLocked);
   holder.Release();
-  table.Post();
+  row.Table.Post();
   EXPECT_EQ(QueryText(folder.File("a.mdb"), "SELECT Id FROM T"), "5");
 }
 
@@ -152,16 +159,8 @@ TEST(AdoConnection, AWriterThatCommitsSoonIsWaitedFor) {
   // frame; the child is started while this process has no connection open.
   TLockHolder holder(folder.File("a.mdb"), std::chrono::milliseconds(250));
   ASSERT_TRUE(holder.Holding());
-  TADOConnection connection;
-  connection.SetConnectionString(JetString(folder, "a.mdb"));
-  connection.Open();
-  TADOTable table;
-  table.SetConnection(&connection);
-  table.SetTableName(u"T");
-  table.Open();
-  table.Insert();
-  table.FieldByName(u"Id").SetAsLargeInt(6);
-  EXPECT_NO_THROW(table.Post());
+  TPendingRow row(JetString(folder, "a.mdb"), 6);
+  EXPECT_NO_THROW(row.Table.Post());
   EXPECT_EQ(QueryText(folder.File("a.mdb"), "SELECT Id FROM T"), "6");
 }
 
