@@ -15,8 +15,9 @@
 
 namespace {
 
+// Wide, so that a path keeps letters that Windows-1251 has not.
 void Say(std::ostream& AOut, std::string_view APattern, const TVarRecs& AParams) {
-  AOut << AnsiToUtf8(Format(APattern, AParams)) << '\n';
+  AOut << WideToUtf8(WideFormat(AnsiToWide(APattern), AParams)) << '\n';
 }
 
 bool FileExists(const WideString& AFileName) { return access(ToSysPath(AFileName).c_str(), F_OK) == 0; }

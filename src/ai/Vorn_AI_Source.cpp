@@ -53,6 +53,11 @@ int32_t TAISource::CheckFreims() {
       AddToLog(lgDataBase, ltError, "Ошибка при проверке типа фрейма. \"%s\" <%s.%s>"_ansi,
                {CurrentExceptionMessage(), ClassName(), "CheckFreims"});
     }
+    if (LockedByOtherProgram()) {
+      AddToLog(lgDataBase, ltError,
+               "База знаний заблокирована другой программой: проверка базовых фреймов прервана"_ansi);
+      break;
+    }
   }
   return 0;
 }

@@ -56,11 +56,16 @@ class TAISource : public TAIFreimNamed, public virtual IAISource {
   // Registers a frame type by name; the id of the type frame. Every concrete
   // source must provide it: here it raises EAbstractError.
   virtual int64_t RegisterType(const AnsiString& ATypeName);
+  // Whether the last attempt to store a frame found the store held by
+  // another program; the base-frame check then stops rather than wait and
+  // fail frame by frame. False here.
+  virtual bool LockedByOtherProgram() { return false; }
 
   // Makes sure every base frame of the catalogue exists, creating the
   // missing ones with NewFreim and reporting each step; answers 0. An error
   // raised while one entry is created is reported and the check goes on;
-  // one raised by the first look-up of an entry reaches the caller.
+  // one raised by the first look-up of an entry reaches the caller. A store
+  // held by another program ends the check with one message.
   int32_t CheckFreims();
 
   bool Locked = false;

@@ -45,7 +45,7 @@ bool TAIAgent::Initialize() {
   return result;
 }
 
-TComPtr<TAISourceAdo> TAIAgent::CreateOwnSource(const AnsiString& ADataBaseFile) {
+TComPtr<TAISourceAdo> TAIAgent::CreateOwnSource(const WideString& ADataBaseFile) {
   auto store = TAIFreim::CreateShared<TAISourceAdo>(WideString(), OnAddToLog);
   Source = TComPtr<IAISource>(static_cast<IAISource*>(store.Get()));
   store->SetDataBaseFile(ADataBaseFile);

@@ -33,7 +33,7 @@ class TAIAgent : public TAIFreim {
   bool Initialize() override;
   bool Execute() override { return TAIFreim::Execute(); }
 
-  AnsiString DataBaseFile;
+  WideString DataBaseFile;
   QWidget* FormOwner = nullptr;  // not owned
   WideString ShortName;
   WideString FullName;
@@ -42,5 +42,5 @@ class TAIAgent : public TAIFreim {
  protected:
   // A new frame store for ADataBaseFile, reporting to this agent's handler,
   // made the agent's source.
-  TComPtr<TAISourceAdo> CreateOwnSource(const AnsiString& ADataBaseFile);
+  TComPtr<TAISourceAdo> CreateOwnSource(const WideString& ADataBaseFile);
 };

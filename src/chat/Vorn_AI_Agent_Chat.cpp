@@ -13,7 +13,7 @@ TAIAgentChat::TAIAgentChat(TAISource* ASource, int64_t AId) : TAIAgent(ASource, 
 // A window that GetForm made on its own outlives Finalize; it goes with the agent.
 TAIAgentChat::~TAIAgentChat() = default;
 
-AnsiString TAIAgentChat::KnowledgeBaseFile() { return WideToAnsi(ExecutableFolder() + u"DB/VXAgentChat.mdb"); }
+WideString TAIAgentChat::KnowledgeBaseFile() { return ExecutableFolder() + u"DB/VXAgentChat.mdb"; }
 
 bool TAIAgentChat::Initialize() {
   if (Initialized) return true;

@@ -33,7 +33,7 @@ class TAIAgentChat : public TAIAgent {
   void DoNewText(QObject* ASender, const WideString& AParams);
 
   // The window's file name of the knowledge base beside the executable.
-  static AnsiString KnowledgeBaseFile();
+  static WideString KnowledgeBaseFile();
 
   TFormPtr<TFormChat> Form;
   bool OwnsForm = false;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Long enough for another program to finish committing a few rows, short
+// enough that a lock held for good costs the user one short wait.
+constexpr int BusyTimeoutMilliseconds = 1000;
+
 WideString Trimmed(std::u16string_view AText) {
   const auto first = AText.find_first_not_of(u" \t");
   if (first == std::u16string_view::npos) return {};
@@ -65,23 +69,35 @@ void CheckAccount(const TConnectionString& AParts) {
   WorkgroupCheckLogin(workgroup, AParts.Value(u"User ID"), AParts.Value(u"Password"));
 }
 
+[[noreturn]] void RaiseNotADatabase(const WideString& AFileName, const AnsiString& AReason) {
+  throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s"_ansi, {AFileName, AReason}));
+}
+
 TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(ToSysPath(AFileName), error))
     throw EDatabaseError(Format("Файл базы данных \"%s\" не найден"_ansi, {AFileName}));
+  // SQLite takes an empty file for an empty database and would write a
+  // header into it.
+  if (std::filesystem::file_size(ToSysPath(AFileName), error) == 0 && !error)
+    RaiseNotADatabase(AFileName, "файл пуст"_ansi);
   const int access = AReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), access | SQLITE_OPEN_NOMUTEX);
-  sqlite3_busy_timeout(database.get(), 5000);
+  sqlite3_busy_timeout(database.get(), BusyTimeoutMilliseconds);
   try {
     ExecuteSQLite(database.get(), "PRAGMA schema_version");  // reads the header
   } catch (const EDatabaseError& e) {
     if ((sqlite3_extended_errcode(database.get()) & 0xff) != SQLITE_NOTADB) throw;
-    throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s"_ansi, {AFileName, e.Message()}));
+    RaiseNotADatabase(AFileName, e.Message());
   }
   if (AReadOnly) return database;
   if (sqlite3_db_readonly(database.get(), "main") == 1)
     throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения"_ansi, {AFileName}));
-  ExecuteSQLite(database.get(), "PRAGMA journal_mode=WAL");
+  try {
+    ExecuteSQLite(database.get(), "PRAGMA journal_mode=WAL");
+  } catch (const EDatabaseLocked&) {
+    throw EDatabaseLocked(Format("Файл базы данных \"%s\" заблокирован другой программой"_ansi, {AFileName}));
+  }
   ExecuteSQLite(database.get(), "PRAGMA synchronous=NORMAL");
   return database;
 }

@@ -1,6 +1,10 @@
 #include "unDBGlobals.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "unExceptions.h"
 #include "unPaths.h"
@@ -65,6 +69,33 @@ class TCheckLibrary {
   void* FHandle;
 };
 
+// The file name handed to the library, which takes Windows-1251. A path that
+// does not survive that code page goes through an open descriptor of its
+// folder instead: "/proc/self/fd/N/name" is plain ASCII and names the same
+// file in this process for as long as the descriptor is open. (The file's
+// own name is still taken in Windows-1251.)
+class TLibraryFileName {
+ public:
+  explicit TLibraryFileName(const WideString& AFileName) : FName(WideToAnsi(AFileName)) {
+    if (AnsiToWide(FName) == AFileName) return;
+    const std::filesystem::path path(ToSysPath(AFileName));
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    FFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFolder >= 0) FName = "/proc/self/fd/" + std::to_string(FFolder) + "/" + WideToAnsi(ExtractFileName(AFileName));
+  }
+  ~TLibraryFileName() {
+    if (FFolder >= 0) close(FFolder);
+  }
+  TLibraryFileName(const TLibraryFileName&) = delete;
+  TLibraryFileName& operator=(const TLibraryFileName&) = delete;
+
+  const char* Text() const noexcept { return FName.c_str(); }
+
+ private:
+  AnsiString FName;
+  int FFolder = -1;
+};
+
 bool LowByte(int32_t AResult) { return (AResult & 0xFF) != 0; }
 
 }  // namespace
@@ -73,7 +104,7 @@ bool MSAccess_CheckUser(const WideString& ADllPath, const WideString& AFileName,
   const TCheckLibrary library(ADllPath);
   const auto check = library.Export<TCheckDBUser>("CheckDBUser");
   if (!check) return false;
-  return LowByte(check(WideToAnsi(AFileName).c_str(), LogProcFor(ALogProc)));
+  return LowByte(check(TLibraryFileName(AFileName).Text(), LogProcFor(ALogProc)));
 }
 
 bool MSAccess_CheckData(const WideString& ADllPath, const WideString& AFileName, const TDBStructRec& AStruct,
@@ -82,7 +113,7 @@ bool MSAccess_CheckData(const WideString& ADllPath, const WideString& AFileName,
   const auto check = library.Export<TCheckDBData>("CheckDBData");
   if (!check) return false;
   try {
-    return LowByte(check(WideToAnsi(AFileName).c_str(), &AStruct, LogProcFor(ALogProc)));
+    return LowByte(check(TLibraryFileName(AFileName).Text(), &AStruct, LogProcFor(ALogProc)));
   } catch (...) {
     if (ALogProc) {
       try {
@@ -100,5 +131,5 @@ bool MSAccess_CheckDescr(const WideString& ADllPath, const WideString& AFileName
   const TCheckLibrary library(ADllPath);
   const auto check = library.Export<TCheckDBDescr>("CheckDBDescr");
   if (!check) return false;
-  return LowByte(check(WideToAnsi(AFileName).c_str(), &AStruct, LogProcFor(ALogProc)));
+  return LowByte(check(TLibraryFileName(AFileName).Text(), &AStruct, LogProcFor(ALogProc)));
 }

@@ -206,7 +206,9 @@ TVarRecs LibraryParams(const TLibraryVarRec* AParams, int32_t AParamsHigh);
 // ---------------------------------------------------------------------------
 // The wrappers: each loads the library from ADllPath (a trailing "/" is
 // added when missing), looks up its export, calls it once with the file name
-// in Windows-1251 and ALogProc as log procedure, and releases the library.
+// in Windows-1251 (through a descriptor of its folder when the folder's name
+// does not survive that code page) and ALogProc as log procedure, and
+// releases the library.
 // A library that cannot be loaded or lacks the export gives false and no
 // message. ALogProc may be empty; its errors never reach the library.
 

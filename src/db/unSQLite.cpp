@@ -26,8 +26,18 @@ TSQLiteDatabase OpenSQLite(const std::string& ASysPath, int AFlags) {
   return database;
 }
 
+namespace {
+
+[[noreturn]] void RaiseSQLiteError(int AExtendedCode, const char* AMessage) {
+  if ((AExtendedCode & 0xff) == SQLITE_BUSY) throw EDatabaseLocked(Utf8ToAnsi(AMessage));
+  throw EDatabaseError(Utf8ToAnsi(AMessage));
+}
+
+}  // namespace
+
 void RaiseSQLite(sqlite3* ADatabase) {
-  throw EDatabaseError(Utf8ToAnsi(ADatabase ? sqlite3_errmsg(ADatabase) : "out of memory"));
+  if (!ADatabase) RaiseSQLiteError(SQLITE_NOMEM, "out of memory");
+  RaiseSQLiteError(sqlite3_extended_errcode(ADatabase), sqlite3_errmsg(ADatabase));
 }
 
 void ExecuteSQLite(sqlite3* ADatabase, const std::string& ASql) {
@@ -69,10 +79,11 @@ bool TSQLiteStatement::Step() {
   const int rc = sqlite3_step(FHandle);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  // The message belongs to the failed step; take it before the reset.
-  const AnsiString message = Utf8ToAnsi(sqlite3_errmsg(FDatabase));
+  // The error belongs to the failed step; take it before the reset.
+  const int code = sqlite3_extended_errcode(FDatabase);
+  const std::string message = sqlite3_errmsg(FDatabase);
   Reset();
-  throw EDatabaseError(message);
+  RaiseSQLiteError(code, message.c_str());
 }
 
 void TSQLiteStatement::Reset() noexcept {

@@ -10,7 +10,12 @@
 #include <string_view>
 #include <variant>
 
+#include "unExceptions.h"
 #include "unStrings.h"
+
+// Another connection held a lock the call needed for longer than the busy
+// timeout.
+VX_DECLARE_EXCEPTION(EDatabaseLocked, EDatabaseError);
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,7 +36,7 @@ using TSQLiteDatabase = std::unique_ptr<sqlite3, TSQLiteCloser>;
 // AFlags; whether a missing file is created is up to them.
 TSQLiteDatabase OpenSQLite(const std::string& ASysPath, int AFlags);
 // Raises the error of the call that failed on ADatabase ("out of memory"
-// when there is no handle at all).
+// when there is no handle at all); EDatabaseLocked for a lock held elsewhere.
 [[noreturn]] void RaiseSQLite(sqlite3* ADatabase);
 // Runs SQL text of one or more statements; rows they answer are dropped.
 void ExecuteSQLite(sqlite3* ADatabase, const std::string& ASql);

@@ -9,6 +9,17 @@ namespace {
 
 constexpr int32_t LastId = std::numeric_limits<int32_t>::max();
 
+// Inside a catch block: whether another program's lock is what failed.
+bool HandlingLock() {
+  try {
+    throw;
+  } catch (const EDatabaseLocked&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 TAISourceAdo::TAISourceAdo(const WideString& ADataBaseFile, TAddToLog AOnAddToLog)
@@ -35,11 +46,15 @@ bool TAISourceAdo::Initialize() {
   const bool result = TAISource::Initialize();
   Module->DataBaseFile = DataBaseFile;
   Module->CheckDB();
-  Module->OpenDB(u"");
-  FreimsTable = Module->OpenTable(u"Freims");
-  ConnectsTable = Module->OpenTable(u"Connects");
-  TakeNextIdAboveStored();
-  CheckFreims();
+  if (Module->OpenDB(u"")) {
+    FreimsTable = Module->OpenTable(u"Freims");
+    ConnectsTable = Module->OpenTable(u"Connects");
+    TakeNextIdAboveStored();
+  } else {
+    FreimsTable.reset();
+    ConnectsTable.reset();
+  }
+  CheckBaseFreims();
   AddToLog(lgDataBase, ltInformation, "Инициализировано"_ansi);
   return result;
 }
@@ -57,8 +72,8 @@ bool TAISourceAdo::FinalizeSource() {
 
 bool TAISourceAdo::InitializeSource() { return Initialize(); }
 
-void TAISourceAdo::SetDataBaseFile(const AnsiString& AFileName) {
-  if (!Locked) DataBaseFile = AnsiToWide(AFileName);
+void TAISourceAdo::SetDataBaseFile(const WideString& AFileName) {
+  if (!Locked) DataBaseFile = AFileName;
 }
 
 bool TAISourceAdo::ConnectionActive() {
@@ -111,6 +126,19 @@ void TAISourceAdo::TakeNextIdAboveStored() {
   }
 }
 
+// Without the connection or the tables every base frame would fail on its
+// own, and the cause reported just before would sink under those messages.
+void TAISourceAdo::CheckBaseFreims() {
+  if (!Module->Connection || !Module->Connection->Connected())
+    AddToLog(lgDataBase, ltWarning, "Проверка базовых фреймов пропущена: нет соединения с БЗ"_ansi);
+  else if (!FreimsTable || !FreimsTable->Active() || !ConnectsTable || !ConnectsTable->Active())
+    AddToLog(lgDataBase, ltWarning, "Проверка базовых фреймов пропущена: таблицы БЗ не открыты"_ansi);
+  else
+    CheckFreims();
+}
+
+bool TAISourceAdo::LockedByOtherProgram() { return FLockedByOtherProgram; }
+
 int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
   if (!ConnectionActive() || !FreimsTableActive() || !ConnectsTableActive()) return 0;
   int64_t id = AId;
@@ -119,6 +147,7 @@ int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
     id = NextId;
     NextId = NextId == LastId ? 0 : NextId + 1;  // 0: every identifier is used
   }
+  FLockedByOtherProgram = false;
   try {
     FreimsTable->Insert();
     FreimsTable->FieldByName(u"Id").SetAsLargeInt(id);
@@ -129,6 +158,7 @@ int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
     FreimsTable->Post();
   } catch (...) {
     FreimsTable->Cancel();
+    FLockedByOtherProgram = HandlingLock();
     AddToLog(lgDataBase, ltError, "Произоша ошибка при добавлении новйо записи \"%s\" <%s.%s>"_ansi,
              {CurrentExceptionMessage(), ClassName(), "NewFreim"});
     return 0;
@@ -141,7 +171,7 @@ TComPtr<TAIFreim> TAISourceAdo::ReadFreim(int64_t AId) {
   int64_t id = 0, type = 0, dataSize = 0, connectCount = 0;
   TDateTime created = 0;
   try {
-    FreimsTable->Locate(u"Id", IntToWide(AId));
+    if (!FreimsTable->Locate(u"Id", IntToWide(AId))) return nullptr;  // an empty table too
     id = FreimsTable->FieldByName(u"Id").AsLargeInt();
     type = FreimsTable->FieldByName(u"Typ").AsLargeInt();
     dataSize = FreimsTable->FieldByName(u"DataSize").AsLargeInt();

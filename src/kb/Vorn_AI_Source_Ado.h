@@ -1,7 +1,8 @@
 // The frame store: frames as rows of the table "Freims" of a knowledge-base
 // file, reached through a database module. Initialize checks the file,
 // connects, opens "Freims" and "Connects" and makes sure the base frames
-// exist. Nothing is cached: every read goes to the table.
+// exist (skipped, with one message, when the tables cannot be reached).
+// Nothing is cached: every read goes to the table.
 #pragma once
 
 #include <memory>
@@ -32,9 +33,12 @@ class TAISourceAdo : public TAISource {
   // with a message when the store is not ready or the row is refused.
   int64_t NewFreim(int64_t AId, int64_t AType) override;
   int64_t RegisterType(const AnsiString& ATypeName) override;
+  // True after a NewFreim that failed because another program holds the
+  // knowledge base.
+  bool LockedByOtherProgram() override;
 
   // Takes effect at the next Initialize; ignored while Locked.
-  void SetDataBaseFile(const AnsiString& AFileName);
+  void SetDataBaseFile(const WideString& AFileName);
 
   bool ConnectionActive();
   bool FreimsTableActive();
@@ -49,4 +53,8 @@ class TAISourceAdo : public TAISource {
  private:
   TComPtr<TAIFreim> ReadFreim(int64_t AId);
   void TakeNextIdAboveStored();
+  // CheckFreims, or one line saying why it cannot run.
+  void CheckBaseFreims();
+
+  bool FLockedByOtherProgram = false;
 };

@@ -12,7 +12,7 @@ bool TVornAdoConnection::OpenConnection() {
   if (Connected()) return true;
   try {
     if (ConnectionString().empty() && !FileName.empty())
-      SetConnectionString(WideString(u"Provider=") + JetProviderName + u";Data Source=" + AnsiToWide(FileName) +
+      SetConnectionString(WideString(u"Provider=") + JetProviderName + u";Data Source=" + FileName +
                           u";Persist Security Info=False");
     Open();
   } catch (...) {

@@ -16,7 +16,7 @@ class TVornAdoConnection : public TADOConnection {
   // connection string.
   const AnsiString& LastError() const noexcept { return FLastError; }
 
-  AnsiString FileName;
+  WideString FileName;
 
  private:
   AnsiString FLastError;

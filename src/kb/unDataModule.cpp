@@ -110,7 +110,7 @@ bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
     if (Connection->Connected()) Connection->Close();
     Connection->SetConnectionString(AConnectionString.empty() ? JetConnectionString() : AConnectionString);
     Connection->SetLoginPrompt(false);
-    Connection->FileName = WideToAnsi(DataBaseFile);
+    Connection->FileName = DataBaseFile;
     if (Connection->OpenConnection()) {
       LibraryLog(lgGeneral, ltInformation, "Соединено"_ansi, {});
       AfterOpenDB();

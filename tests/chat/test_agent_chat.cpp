@@ -178,7 +178,7 @@ TEST(Agent, GeneralAgentShowsNothing) {
 
 TEST(Agent, GeneralAgentCreatesAStoreForItsDataBaseFile) {
   auto agent = TAIFreim::CreateOwned<TAIAgent>(nullptr, 0);
-  agent->DataBaseFile = "/nowhere/kb.mdb";
+  agent->DataBaseFile = u"/nowhere/kb.mdb";
   EXPECT_TRUE(agent->Initialize());
   auto* store = dynamic_cast<TAISourceAdo*>(static_cast<IAISource*>(agent->Source.Get()));
   ASSERT_NE(store, nullptr);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "AdoTestFiles.h"
+#include "LockHolder.h"
 #include "unAdoConnection.h"
 #include "unAdoTable.h"
 #include "unExceptions.h"
@@ -27,6 +28,21 @@ AnsiString OpenError(const WideString& AConnectionString) {
   ADD_FAILURE() << "opened";
   return {};
 }
+
+// An open connection with a new row, Id = AId, pending in its table "T".
+struct TPendingRow {
+  TPendingRow(const WideString& AConnectionString, int64_t AId) {
+    Connection.SetConnectionString(AConnectionString);
+    Connection.Open();
+    Table.SetConnection(&Connection);
+    Table.SetTableName(u"T");
+    Table.Open();
+    Table.Insert();
+    Table.FieldByName(u"Id").SetAsLargeInt(AId);
+  }
+  TADOConnection Connection;
+  TADOTable Table;
+};
 
 TEST(ConnectionString, KeysIgnoreCaseValuesKeepTheirText) {
   const TConnectionString parts(
@@ -69,6 +85,7 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
   TTempFolder folder;
   ExecuteSql(folder.File("a.mdb"), "CREATE TABLE T (Id long)");
   WriteTextFile(folder.File("text.mdb"), std::string(4096, 'x'));
+  WriteTextFile(folder.File("empty.mdb"), "");
   std::filesystem::create_directory(folder.File("dir.mdb"));
   const struct {
     const char* Name;
@@ -86,6 +103,10 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
        WideToAnsi(u"Файл базы данных \"" + folder.WideFile("dir.mdb") + u"\" не найден")},
       {"not a database", JetString(folder, "text.mdb"),
        WideToAnsi(u"Файл \"" + folder.WideFile("text.mdb") + u"\" не является базой данных: file is not a database")},
+      {"empty file", JetString(folder, "empty.mdb"),
+       WideToAnsi(u"Файл \"" + folder.WideFile("empty.mdb") + u"\" не является базой данных: файл пуст")},
+      {"empty file, read mode", JetString(folder, "empty.mdb", ";Mode=Read"),
+       WideToAnsi(u"Файл \"" + folder.WideFile("empty.mdb") + u"\" не является базой данных: файл пуст")},
       {"default account, wrong user", JetString(folder, "a.mdb", ";User ID=ZEL;Password=secret"),
        "Неверное имя пользователя или пароль"_ansi},
       {"default account, a password", JetString(folder, "a.mdb", ";User ID=admin;Password=secret"),
@@ -99,7 +120,48 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
     EXPECT_EQ(message.find("Provider="), AnsiString::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.mdb")));
+  EXPECT_EQ(std::filesystem::file_size(folder.File("empty.mdb")), 0u) << "nothing is written into it";
   EXPECT_EQ(QueryText(folder.File("a.mdb"), "SELECT count(*) FROM T"), "0");
+}
+
+TEST(AdoConnection, ALockHeldByAnotherProgramIsNamedAsSuch) {
+  TTempFolder folder;
+  ExecuteSql(folder.File("a.mdb"), "CREATE TABLE T (Id long)");
+  const WideString connectionString = JetString(folder, "a.mdb");
+  {
+    // Switching a fresh file to its journal mode needs the file to itself.
+    TLockHolder holder(folder.File("a.mdb"));
+    ASSERT_TRUE(holder.Holding());
+    TADOConnection connection;
+    connection.SetConnectionString(connectionString);
+    try {
+      connection.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDatabaseLocked& e) {
+      EXPECT_EQ(e.Message(),
+                WideToAnsi(u"Файл базы данных \"" + folder.WideFile("a.mdb") + u"\" заблокирован другой программой"));
+    }
+  }
+  ExecuteSql(folder.File("a.mdb"), "PRAGMA journal_mode=WAL");
+  TLockHolder holder(folder.File("a.mdb"));
+  ASSERT_TRUE(holder.Holding());
+  TPendingRow row(connectionString, 5);
+  EXPECT_THROW(row.Table.Post(), EDatabaseLocked);
+  holder.Release();
+  row.Table.Post();
+  EXPECT_EQ(QueryText(folder.File("a.mdb"), "SELECT Id FROM T"), "5");
+}
+
+TEST(AdoConnection, AWriterThatCommitsSoonIsWaitedFor) {
+  TTempFolder folder;
+  ExecuteSql(folder.File("a.mdb"), "CREATE TABLE T (Id long); PRAGMA journal_mode=WAL");
+  // Far shorter than the busy wait, as another copy of the program adding a
+  // frame; the child is started while this process has no connection open.
+  TLockHolder holder(folder.File("a.mdb"), std::chrono::milliseconds(250));
+  ASSERT_TRUE(holder.Holding());
+  TPendingRow row(JetString(folder, "a.mdb"), 6);
+  EXPECT_NO_THROW(row.Table.Post());
+  EXPECT_EQ(QueryText(folder.File("a.mdb"), "SELECT Id FROM T"), "6");
 }
 
 TEST(AdoConnection, ReadModeOpensForReadingOnly) {

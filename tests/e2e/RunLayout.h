@@ -1,4 +1,5 @@
-// A fresh run layout in a temporary folder, laid out as an installation:
+// A fresh run layout in a temporary folder (or in a folder of a given name
+// inside it), laid out as an installation:
 // bin/ with a copy of this program as the program and an empty Configs/, the
 // knowledge-base files made by vxkb (bin/DB/, DataBase/), and the build's
 // Modules/ with the check library.
@@ -29,21 +30,23 @@ inline fs::path BuildDir() {
 
 class TRunLayout {
  public:
-  // This program becomes bin/VXAgentChat.
-  TRunLayout() {
+  // This program becomes bin/VXAgentChat; the layout lies in the folder
+  // AName (UTF-8) when one is given.
+  explicit TRunLayout(const std::string& AName = {}) : FRoot(AName.empty() ? FFolder.Path() : FFolder / AName) {
     fs::create_directories(Bin() / "Configs");
     CopyThisProgram(Program());
-    fs::create_directory_symlink(BuildDir() / "Modules", FFolder / "Modules");
+    fs::create_directory_symlink(BuildDir() / "Modules", FRoot / "Modules");
     const int created = QProcess::execute(QString::fromStdString((BuildDir() / "bin" / "vxkb").string()),
                                           {QStringLiteral("create"), QString::fromStdString(Bin().string())});
     if (created != 0) throw std::runtime_error("vxkb create failed");
   }
 
-  fs::path Bin() const { return FFolder / "bin"; }
+  fs::path Bin() const { return FRoot / "bin"; }
   fs::path Program() const { return Bin() / "VXAgentChat"; }
   fs::path LogFile() const { return Bin() / "Logs" / "VXAgentChat.log"; }
   fs::path ConfigFile() const { return Bin() / "Configs" / "VXAgentChat.config"; }
 
  private:
   TTempFolder FFolder;
+  fs::path FRoot;
 };

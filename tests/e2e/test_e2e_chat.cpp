@@ -53,6 +53,19 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
   ExpectInOrder(config, {"<Config>", "<FormMain>", "<Logs>", "<LogForm>", "</FormMain>", "<AgentChat>"});
 }
 
+// Paths stay wide inside the program: from a folder whose name Windows-1251
+// cannot spell, the knowledge base is still found, checked and opened.
+TEST(ProgramRun, FromAFolderOutsideWindows1251) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout(WideToUtf8(u"Données 日本"));
+  ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
+
+  const std::string log = ReadBytes(layout.LogFile());
+  ExpectInOrder(log, {"Проверка БД"_ansi, "Соединено"_ansi, "Таблица Freims открыта"_ansi,
+                      "Проверка базовых фреймов в БЗ"_ansi, "Инициализировано"_ansi});
+  for (const char* failure : {"ERROR", "WARNING"}) EXPECT_EQ(log.find(failure), std::string::npos) << AnsiToUtf8(log);
+}
+
 // What the user does once the windows are up: a line typed into the chat,
 // the closed chat window brought back, the agent unregistered.
 void TypeShowAndUnregist(TFormMain& AMainForm) {

@@ -148,6 +148,34 @@ TEST_F(DataModule, AFileNameWithSeparatorsCannotRedirectTheConnection) {
   freims->Post();  // written: the file name did not switch the mode to reading
 }
 
+// Paths stay wide up to the check library, which takes 8-bit text: a folder
+// name that Windows-1251 cannot spell must reach it in a form that survives.
+TEST(DataModuleFolders, AFolderNamedOutsideWindows1251IsCheckedAndOpened) {
+  TTempFolder outer;
+  const std::filesystem::path named = outer / WideToUtf8(u"Données 日本");
+  std::filesystem::create_directory(named);
+  TTempFolder folder(named);
+  MakeKnowledgeBase(folder);
+  ExecuteSql(folder.File("nofreims.mdb"), "CREATE TABLE Connects (Id long, Con long)");
+  TLogRecorder log;
+  TVornDataModule module(BuildModulesFolder(), folder.WideFolder(), folder.WideFile("a.mdb"), SourceAdoStruct,
+                         DescMainStruct, nullptr, false, log.WriteHandler());
+  EXPECT_TRUE(module.CheckDB()) << log.All();
+  EXPECT_TRUE(module.OpenDB(u"")) << log.All();
+  EXPECT_TRUE(module.OpenTable(u"Freims")->Active());
+
+  // A check that fails still reaches the file and names what differs.
+  module.DataBaseFile = folder.WideFile("nofreims.mdb");
+  EXPECT_FALSE(module.CheckDB());
+  EXPECT_NE(log.All().find(WideToUtf8(u"нет таблицы \"Freims\"")), std::string::npos) << log.All();
+  EXPECT_EQ(log.All().find(WideToUtf8(u"не найден")), std::string::npos) << log.All();
+  EXPECT_EQ(log.All().find('?'), std::string::npos) << log.All();
+
+  TVornAdoConnection bare;
+  bare.FileName = folder.WideFile("a.mdb");
+  EXPECT_TRUE(bare.OpenConnection()) << AnsiToUtf8(bare.LastError());
+}
+
 TEST_F(DataModule, OpeningAtCreationChecksAndConnects) {
   TVornDataModule module(BuildModulesFolder(), FFolder.WideFolder(), FFolder.WideFile("a.mdb"), SourceAdoStruct,
                          DescMainStruct, nullptr, true, FLog.WriteHandler());

@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "KnowledgeBaseFiles.h"
 #include "LogRecorder.h"
+#include "db/LockHolder.h"
 #include "Vorn_AI_Source_Ado.h"
 #include "aiGlobals.h"
 
@@ -85,10 +87,10 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   EXPECT_EQ(store->Id, 0);
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Объект источник Ado создан"});
   store->Locked = true;
-  store->SetDataBaseFile("/elsewhere.mdb");
+  store->SetDataBaseFile(u"/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, ExecutableFolder() + u"../DataBase/VX32.mdb");
   store->Locked = false;
-  store->SetDataBaseFile("/elsewhere.mdb");
+  store->SetDataBaseFile(u"/elsewhere.mdb");
   EXPECT_EQ(store->DataBaseFile, u"/elsewhere.mdb");
 }
 
@@ -96,7 +98,8 @@ TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
   TStore store = Store();
   EXPECT_TRUE(store->Initialize());
   EXPECT_TRUE(FLog.Contains(u"Инициализировано"));
-  EXPECT_FALSE(FLog.Contains(u"Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
+  // An empty table holds no frame; that is no read error.
+  EXPECT_EQ(FLog.CountOf(ltError) + FLog.CountOf(ltWarning), 0u) << FLog.All();
   EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
   for (const _Freim& entry : BaseFreims) {
     if (entry.Id <= 0) continue;
@@ -279,10 +282,82 @@ TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
   TStore store = Store();
   store->Module->DataBasePassword = u"wrong";
   store->Initialize();
-  EXPECT_TRUE(FLog.Contains(u"Connection в БЗ не активно")) << FLog.All();
+  EXPECT_TRUE(FLog.Contains(u"Проверка базовых фреймов пропущена: нет соединения с БЗ")) << FLog.All();
   FLog.Messages.clear();
   EXPECT_EQ(store->NewFreim(0, 1), 0);
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
+}
+
+// The log window shows the newest message first: what failed must stay on
+// top, not sink under a message for every base frame.
+TEST_F(SourceAdo, WhenTheBaseCannotBeReachedItsCauseIsTheLastThingSaid) {
+  WriteTextFile(FFolder.File("text.mdb"), std::string(8192, 'x'));
+  WriteTextFile(FFolder.File("empty.mdb"), "");
+  ExecuteSql(FFolder.File("nofreims.mdb"), "CREATE TABLE Connects (Id long, Con long)");
+  const WideString noConnection = u"Проверка базовых фреймов пропущена: нет соединения с БЗ";
+  const struct {
+    const char* Name;
+    std::string File;
+    const char16_t* Password;  // nullptr: the right one
+    const char16_t* Cause;     // in the message that has to stay on top
+    WideString Skipped;
+  } cases[] = {
+      {"missing file", "none.mdb", nullptr, u"не найден", noConnection},
+      {"wrong password", "a.mdb", u"wrong", u"Неверное имя пользователя или пароль", noConnection},
+      {"not a database", "text.mdb", nullptr, u"не является базой данных", noConnection},
+      {"empty file", "empty.mdb", nullptr, u"не является базой данных: файл пуст", noConnection},
+      {"no frames table", "nofreims.mdb", nullptr, u"Ошибка при открытии таблици Freims",
+       u"Проверка базовых фреймов пропущена: таблицы БЗ не открыты"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog.Messages.clear();
+    TStore store = Store(c.File);
+    if (c.Password) store->Module->DataBasePassword = c.Password;
+    store->Initialize();
+    const auto cause = std::find_if(FLog.Messages.rbegin(), FLog.Messages.rend(), [&](const TLoggedMessage& AMessage) {
+      return AMessage.Type == ltError && AMessage.Text.find(c.Cause) != WideString::npos;
+    });
+    ASSERT_NE(cause, FLog.Messages.rend()) << FLog.All();
+    // After the cause: at most one more table report, the skipped check, the end.
+    EXPECT_LE(cause - FLog.Messages.rbegin(), 3) << FLog.All();
+    ASSERT_GE(FLog.Messages.size(), 2u);
+    EXPECT_EQ(FLog.Messages[FLog.Messages.size() - 2].Text, c.Skipped);
+    EXPECT_EQ(FLog.Messages.back().Text, u"Инициализировано");
+  }
+  EXPECT_EQ(std::filesystem::file_size(FFolder.File("empty.mdb")), 0u) << "nothing is written into it";
+  EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));
+}
+
+// Another program in the middle of a transaction: the start goes on at once,
+// says so once, and tries no frame after the first that the lock refused.
+TEST_F(SourceAdo, ABaseHeldByAnotherProgramIsReportedOnceAndTheStartGoesOn) {
+  InitializedStore();
+  ExecuteSql(FFolder.File("a.mdb"), "DELETE FROM Freims WHERE Id IN (SELECT Id FROM Freims ORDER BY Id DESC LIMIT 15)");
+  ASSERT_EQ(Query("SELECT count(*) FROM Freims"), "45");
+  const WideString locked = u"База знаний заблокирована другой программой: проверка базовых фреймов прервана";
+  const auto count = [this](const WideString& APrefix) {
+    return std::count_if(FLog.Messages.begin(), FLog.Messages.end(),
+                         [&](const TLoggedMessage& AMessage) { return AMessage.Text.starts_with(APrefix); });
+  };
+  {
+    TLockHolder holder(FFolder.File("a.mdb"));
+    ASSERT_TRUE(holder.Holding());
+    TStore store = Store();
+    FLog.Messages.clear();
+    store->Initialize();
+    EXPECT_EQ(count(locked), 1) << FLog.All();
+    EXPECT_EQ(count(u"Фрейм не найден -> Создание"), 1) << FLog.All();
+    EXPECT_EQ(FLog.Messages.back().Text, u"Инициализировано");
+    EXPECT_TRUE(store->Module->Connection->Connected());
+    EXPECT_TRUE(store->LoadFreim(1)) << "the frames that are there can be read";
+  }
+  FLog.Messages.clear();
+  TStore store = Store();
+  store->Initialize();
+  EXPECT_EQ(count(locked), 0) << FLog.All();
+  EXPECT_EQ(count(u"Фрейм не найден -> Создание"), 15) << FLog.All();
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
 }
 
 TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {

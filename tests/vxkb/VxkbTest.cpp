@@ -88,6 +88,24 @@ TEST_F(Vxkb, NeverOverwrites) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 3);
 }
 
+// Paths travel as UTF-8 and stay whole: to the check library and back into
+// the report.
+TEST_F(Vxkb, ChecksFilesInAFolderNamedOutsideWindows1251) {
+  const std::string folder = SysFile(WideToUtf8(u"Données 日本").c_str());
+  ASSERT_EQ(RunVxkb({"create", QString::fromStdString(folder + "/bin")}).ExitCode, 0);
+  const QStringList checks[] = {
+      {"check", QString::fromStdString(folder + "/bin/DB/VXAgentChat.mdb")},
+      {"check", "--descr", QString::fromStdString(folder + "/DataBase/descr_db.mdb")},
+  };
+  for (const QStringList& arguments : checks) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const TRun run = RunVxkb(arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    EXPECT_THAT(run.Out, HasSubstr(arguments.last().toStdString()));
+    EXPECT_EQ(run.Out.find('?'), std::string::npos) << run.Out;
+  }
+}
+
 TEST_F(Vxkb, PasswordFromStandardInput) {
   const TRun run = RunVxkb({"new-workgroup", "--password-stdin", Path("own.mdw")},
                            QByteArray::fromStdString(Utf8("s3cret ключ\n"_ansi)));
