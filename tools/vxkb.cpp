@@ -72,7 +72,7 @@ int Run(const TArguments& AArgs) {
     return CreateOneFile(TKbFileKind::Workgroup, file, Password(AArgs), std::cout, std::cerr);
   if (AArgs.Command == "check")
     return CheckFile(file, AArgs.Description, AArgs.Modules.empty() ? DefaultModules() : FromSysPath(AArgs.Modules),
-                     std::cout);
+                     std::cout, std::cerr);
   if (AArgs.Command == "list") return ListFrames(file, std::cout, std::cerr);
   std::cerr << Usage;
   return 2;
