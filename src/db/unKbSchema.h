@@ -12,6 +12,8 @@
 // constraints keep Jet's behaviour: "short" and "long" (and a counter) hold
 // integers of 16 and 32 bits only, text fields refuse more characters than
 // their size, date, time, datetime, double and currency hold numbers only.
+// Each is the column's one constraint (DBFieldCheck); the check library
+// compares it as SQL, so a file without it does not pass.
 // Date-times are stored as day counts from 30.12.1899 (doubles).
 //
 // Keys. A primary key that is one counter field is that column's
@@ -50,6 +52,8 @@ const TIndexRec* DBPrimaryKey(const TTableRec& ATable);
 
 // The declared SQLite type of a field.
 AnsiString DBDeclaredType(const TFieldRec& AField);
+// The field's column constraint "CHECK (...)", "" when it has none.
+std::string DBFieldCheck(const TFieldRec& AField);
 // The statements that create the table with its keys and indexes. Raises
 // EDatabaseError for a counter that is not the table's whole primary key.
 std::vector<std::string> DBCreateTableSql(const TTableRec& ATable);
