@@ -18,7 +18,8 @@ bool CheckUser(const std::string& AFileName, const TCheckLog& ALog);
 // kind) of the file against the structure.
 bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog);
 // The rows of "ZEL_DESC_TABLE" and "ZEL_DESC_FIELD" of the description
-// database against the structure.
+// database against the structure: descriptions (captions), types and
+// obligation.
 bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog);
 
 // Reports a missing file; true when the file exists.
