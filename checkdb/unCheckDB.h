@@ -11,8 +11,9 @@
 #include "unDBGlobals.h"
 #include "unSQLite.h"
 
-// The operating-system user may read and write the file (and create the
-// journal beside it).
+// The file is a database that the operating-system user may read; one
+// that the system writes to (it holds tables of the frame store) the user
+// must also be able to change, with a journal beside it.
 bool CheckUser(const std::string& AFileName, const TCheckLog& ALog);
 // Tables, columns (declared type, obligation) and indexes (columns in order,
 // kind) of the file against the structure.
