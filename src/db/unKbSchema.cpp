@@ -131,11 +131,12 @@ std::vector<std::string> DBCreateTableSql(const TTableRec& ATable) {
   for (size_t i = 0; i < ATable.FieldCount; ++i)
     columns += (i == 0 ? "\n  " : ",\n  ") + ColumnSql(ATable, DBField(ATable, i));
   const TIndexRec* key = DBPrimaryKey(ATable);
-  if (key != nullptr && !KeyIsCounter(ATable))
-    columns += ",\n  CONSTRAINT " + DBQuoteName(DBText(key->Name)) + " PRIMARY KEY " + ColumnListSql(*key);
+  const bool keyOnly = key != nullptr && !KeyIsCounter(ATable);
+  if (keyOnly) columns += ",\n  CONSTRAINT " + DBQuoteName(DBText(key->Name)) + " PRIMARY KEY " + ColumnListSql(*key);
 
   const std::string table = DBQuoteName(DBText(ATable.Name));
-  std::vector<std::string> statements{"CREATE TABLE " + table + " (" + columns + "\n)"};
+  std::vector<std::string> statements{"CREATE TABLE " + table + " (" + columns + "\n)" +
+                                      (keyOnly ? DBKeyOnlyLayout : "")};
   for (size_t i = 0; i < ATable.IndexCount; ++i) {
     const TIndexRec& index = DBIndex(ATable, i);
     if (index.Kind == dbiPrimary) continue;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "checkdb/CheckFixture.h"
+#include "db/RowidLayout.h"
 #include "unKbSchema.h"
 
 using ::testing::HasSubstr;
@@ -33,7 +34,8 @@ std::string ConnectsWith(const std::string& AFrom, const std::string& ATo) {
 // The constraint of the column "Con" of "Connects" as the schema rules write it.
 std::string ConCheck() { return DBFieldCheck(*DBFindField(*DBFindTable(SourceAdoStruct, "Connects"), "Con")); }
 
-const std::string ConnectsKey = ",\n  CONSTRAINT \"IndexConnectsId\" PRIMARY KEY (\"Id\")";
+// The key of "Connects" (a table without it keeps the row key).
+const std::string ConnectsKey = ",\n  CONSTRAINT \"IndexConnectsId\" PRIMARY KEY (\"Id\")\n)" + std::string(DBKeyOnlyLayout);
 
 class CheckData : public CheckFiles {
  protected:
@@ -49,6 +51,19 @@ class CheckData : public CheckFiles {
 
 TEST_F(CheckData, AFreshFilePasses) {
   EXPECT_TRUE(Check()) << Log.All();
+  EXPECT_EQ(Log.All(), "");
+}
+
+// Files made before the frames and links were keyed by "Id" alone keep the
+// row key beside it; they pass as they are.
+TEST_F(CheckData, AFileWithTheRowKeyPassesToo) {
+  CreateRowidDataDatabase(File("rowid.mdb"));
+  {
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("rowid.mdb"));
+    ASSERT_EQ(ExecSql(database.get(), "SELECT rowid FROM Freims; SELECT rowid FROM Connects"), "");
+  }
+  EXPECT_TRUE(MSAccess_CheckUser(ModulesFolder(), File("rowid.mdb"), Log.AddHandler()));
+  EXPECT_TRUE(MSAccess_CheckData(ModulesFolder(), File("rowid.mdb"), SourceAdoStruct, Log.AddHandler()));
   EXPECT_EQ(Log.All(), "");
 }
 
@@ -85,10 +100,10 @@ TEST_F(CheckData, FindsEachKindOfDifference) {
        "таблица \"ZEL_DESC_TABLE\", индекс \"idx_ZEL_DESC_TABLE_NAME\": вид \"обычный\" вместо \"уникальный\""_ansi},
       {"extra index", "CREATE INDEX IndexFreimTyp ON Freims (Typ)",
        "таблица \"Freims\": лишний индекс \"IndexFreimTyp\" (Typ)"_ansi},
-      {"missing primary key", ConnectsWith(ConnectsKey, ""),
+      {"missing primary key", ConnectsWith(ConnectsKey, "\n)"),
        "таблица \"Connects\", первичный ключ \"IndexConnectsId\": поля () вместо (Id)"_ansi},
       {"primary key as a unique index",
-       ConnectsWith(ConnectsKey, "") + "; CREATE UNIQUE INDEX IndexConnectsId ON Connects (Id)",
+       ConnectsWith(ConnectsKey, "\n)") + "; CREATE UNIQUE INDEX IndexConnectsId ON Connects (Id)",
        "таблица \"Connects\", индекс \"IndexConnectsId\": вид \"уникальный\" вместо \"первичный ключ\""_ansi},
   };
   for (const auto& c : cases) {

@@ -54,6 +54,11 @@ TEST_F(Vxkb, AFreshSetPassesEveryCheck) {
   EXPECT_TRUE(MSAccess_CheckDescr(ModulesFolder(), Descr(), SourceAdoStruct, log));
   EXPECT_EQ(Log.All(), "");
   EXPECT_NO_THROW(WorkgroupCheckLogin(Workgroup(), WorkgroupAccountName, DataBasePasswordDefault));
+  {
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("bin/DB/VXAgentChat.mdb"));
+    EXPECT_THAT(ExecSql(database.get(), "SELECT rowid FROM Freims"), HasSubstr("no such column"))
+        << "frames are keyed by \"Id\" alone";
+  }
 
   EXPECT_EQ(RunVxkb({"check", Path("bin/DB/VXAgentChat.mdb")}).ExitCode, 0);
   EXPECT_EQ(RunVxkb({"check", "--descr", Path("DataBase/descr_db.mdb")}).ExitCode, 0);
