@@ -22,6 +22,7 @@ const char Usage[] =
     "  vxkb list <file>                 list the frames of a store\n"
     "options:\n"
     "  --password-stdin                 read the workgroup password from the first line of standard input\n"
+    "                                   (an empty password is refused)\n"
     "                                   (default: the setting DataBasePassword, VX_DATABASE_PASSWORD)\n"
     "Existing files are never overwritten.\n";
 
