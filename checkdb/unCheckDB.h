@@ -11,14 +11,16 @@
 #include "unDBGlobals.h"
 #include "unSQLite.h"
 
-// The operating-system user may read and write the file (and create the
-// journal beside it).
+// The file is a database that the operating-system user may read; one
+// that the system writes to (it holds tables of the frame store) the user
+// must also be able to change, with a journal beside it.
 bool CheckUser(const std::string& AFileName, const TCheckLog& ALog);
 // Tables, columns (declared type, obligation) and indexes (columns in order,
 // kind) of the file against the structure.
 bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog);
 // The rows of "ZEL_DESC_TABLE" and "ZEL_DESC_FIELD" of the description
-// database against the structure.
+// database against the structure: descriptions (captions), types and
+// obligation.
 bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog);
 
 // Reports a missing file; true when the file exists.

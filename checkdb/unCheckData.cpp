@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "unCheckDB.h"
+#include "unCheckSql.h"
 #include "unKbSchema.h"
 
 namespace {
@@ -50,10 +52,13 @@ class TDataComparison : public TStructComparison {
       : TStructComparison(AFileName, ALog), FDatabase(OpenWholeDatabase(AFileName)) {}
 
  private:
-  bool TableExists(const std::string& AName) {
+  // The CREATE TABLE text of the table; false when there is no such table.
+  bool TableSql(const std::string& AName, std::string& ASql) {
     TSQLiteStatement find(FDatabase.get(),
-                          "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    return find.Bind(1, AnsiToWide(AName)).Step();
+                          "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+    if (!find.Bind(1, AnsiToWide(AName)).Step()) return false;
+    ASql = find.ColumnText(0);
+    return true;
   }
 
   std::vector<TColumnInfo> Columns(const std::string& ATable) {
@@ -81,14 +86,16 @@ class TDataComparison : public TStructComparison {
 
   void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
-    if (!TableExists(table)) return Differs("БД \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
+    std::string sql;
+    if (!TableSql(table, sql)) return Differs("БД \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
     const std::vector<TColumnInfo> columns = Columns(table);
-    Fields(ATable, columns);
+    Fields(ATable, columns, ColumnChecks(sql));
     PrimaryKey(ATable, columns);
     OtherIndexes(ATable);
   }
 
-  void Fields(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns) {
+  void Fields(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns,
+              const std::map<std::string, std::vector<TColumnCheck>>& AChecks) {
     const std::string table(DBText(ATable.Name));
     std::map<std::string, const TColumnInfo*> byName;
     for (const TColumnInfo& column : AColumns) byName[NameKey(column.Name)] = &column;
@@ -109,9 +116,34 @@ class TDataComparison : public TStructComparison {
       if (column.NotNull != (field.Required != 0))
         Differs("БД \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, YesNo(column.NotNull), YesNo(field.Required != 0)});
+      const auto checks = AChecks.find(NameKey(name));
+      Constraints(table, field, checks == AChecks.end() ? std::vector<TColumnCheck>() : checks->second);
     }
     for (const auto& [key, column] : byName)
       Differs("БД \"%s\", таблица \"%s\": лишнее поле \"%s\""_ansi, {FFileName, table, column->Name});
+  }
+
+  // The column's CHECK constraints are the one of the schema rules, which
+  // keeps out what Jet refuses (a "long" beyond 32 bits, a text in a number).
+  void Constraints(const std::string& ATable, const TFieldRec& AField, std::vector<TColumnCheck> AActual) {
+    const std::string name(DBText(AField.Name));
+    const std::string expected = Utf8ToAnsi(DBFieldCheck(AField));
+    if (!expected.empty()) {
+      const std::string key = SqlKey(expected);
+      const auto found =
+          std::find_if(AActual.begin(), AActual.end(), [&](const TColumnCheck& ACheck) { return ACheck.Key == key; });
+      if (found != AActual.end()) {
+        AActual.erase(found);
+      } else if (AActual.empty()) {
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": нет ограничения %s"_ansi, {FFileName, ATable, name, expected});
+      } else {
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": ограничение %s вместо %s"_ansi,
+                {FFileName, ATable, name, AActual.front().Text, expected});
+        AActual.erase(AActual.begin());
+      }
+    }
+    for (const TColumnCheck& extra : AActual)
+      Differs("БД \"%s\", таблица \"%s\", поле \"%s\": лишнее ограничение %s"_ansi, {FFileName, ATable, name, extra.Text});
   }
 
   void PrimaryKey(const TTableRec& ATable, const std::vector<TColumnInfo>& AColumns) {

@@ -5,32 +5,38 @@
 
 namespace {
 
+struct TTableRow {
+  int64_t Id;
+  std::string Description;
+};
+
 struct TFieldRow {
   std::string FieldName;
   int64_t TableId;
+  std::string Description;
   std::string Type;
   std::string Required;
 };
 
-// Table name key -> table id, and table name key -> field name key -> row.
-using TTableRows = std::map<std::string, int64_t>;
+// Table name key -> row, and table name key -> field name key -> row.
+using TTableRows = std::map<std::string, TTableRow>;
 using TFieldRows = std::map<std::string, std::map<std::string, TFieldRow>>;
 
 TTableRows ReadTableRows(sqlite3* ADatabase) {
-  TSQLiteStatement read(ADatabase, "SELECT \"ID\", \"TBL_NAME\" FROM \"ZEL_DESC_TABLE\"");
+  TSQLiteStatement read(ADatabase, "SELECT \"ID\", \"TBL_NAME\", \"TBL_DESC\" FROM \"ZEL_DESC_TABLE\"");
   TTableRows rows;
-  while (read.Step()) rows[NameKey(read.ColumnText(1))] = read.ColumnInteger(0);
+  while (read.Step()) rows[NameKey(read.ColumnText(1))] = {read.ColumnInteger(0), read.ColumnText(2)};
   return rows;
 }
 
 TFieldRows ReadFieldRows(sqlite3* ADatabase) {
   TSQLiteStatement read(ADatabase,
-                        "SELECT \"TBL_NAME\", \"FLD_NAME\", \"ID_TABLE\", \"FLD_TYPE\", \"FLD_REQUER\" "
-                        "FROM \"ZEL_DESC_FIELD\"");
+                        "SELECT \"TBL_NAME\", \"FLD_NAME\", \"ID_TABLE\", \"FLD_DESC\", \"FLD_TYPE\", "
+                        "\"FLD_REQUER\" FROM \"ZEL_DESC_FIELD\"");
   TFieldRows rows;
   while (read.Step())
-    rows[NameKey(read.ColumnText(0))][NameKey(read.ColumnText(1))] = {read.ColumnText(1), read.ColumnInteger(2),
-                                                                      read.ColumnText(3), read.ColumnText(4)};
+    rows[NameKey(read.ColumnText(0))][NameKey(read.ColumnText(1))] = {
+        read.ColumnText(1), read.ColumnInteger(2), read.ColumnText(3), read.ColumnText(4), read.ColumnText(5)};
   return rows;
 }
 
@@ -46,7 +52,10 @@ class TDescrComparison : public TStructComparison {
   void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
     const auto tableRow = FTables.find(NameKey(table));
-    if (tableRow == FTables.end()) Differs("Описание \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
+    if (tableRow == FTables.end())
+      Differs("Описание \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
+    else
+      TableDescription(ATable, tableRow->second.Description);
     std::map<std::string, TFieldRow> rows = FFields[NameKey(table)];
     for (size_t i = 0; i < ATable.FieldCount; ++i) {
       const TFieldRec& field = DBField(ATable, i);
@@ -56,7 +65,7 @@ class TDescrComparison : public TStructComparison {
         Differs("Описание \"%s\", таблица \"%s\": нет поля \"%s\""_ansi, {FFileName, table, name});
         continue;
       }
-      if (tableRow != FTables.end()) TableId(table, name, row->second.TableId, tableRow->second);
+      if (tableRow != FTables.end()) TableId(table, name, row->second.TableId, tableRow->second.Id);
       Field(table, field, row->second);
       rows.erase(row);
     }
@@ -70,8 +79,19 @@ class TDescrComparison : public TStructComparison {
               {FFileName, ATable, AField, IntToStr(AActual), IntToStr(AExpected)});
   }
 
+  void TableDescription(const TTableRec& ATable, const std::string& AActual) {
+    const std::string expected = DBDescTableText(ATable);
+    if (AActual != expected)
+      Differs("Описание \"%s\", таблица \"%s\": описание \"%s\" вместо \"%s\""_ansi,
+              {FFileName, std::string(DBText(ATable.Name)), AActual, expected});
+  }
+
   void Field(const std::string& ATable, const TFieldRec& AField, const TFieldRow& ARow) {
     const std::string name(DBText(AField.Name));
+    const std::string description = DBDescFieldText(AField);
+    if (ARow.Description != description)
+      Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": описание \"%s\" вместо \"%s\""_ansi,
+              {FFileName, ATable, name, ARow.Description, description});
     const std::string type = DBDescFieldType(AField);
     if (TypeKey(ARow.Type) != TypeKey(type))
       Differs("Описание \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\""_ansi,

@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Vorn_AI_Source_Ado_Struct.h"
 #include "unCheckDB.h"
+#include "unExceptions.h"
 #include "unStrings.h"
 
 namespace {
@@ -22,6 +25,40 @@ std::string FolderOf(const std::string& APath) {
   return slash == 0 ? "/" : APath.substr(0, slash);
 }
 
+bool HasTable(sqlite3* ADatabase, std::string_view AName) {
+  TSQLiteStatement find(ADatabase, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  return find.Bind(1, AnsiToWide(AName)).Step();
+}
+
+// Whether the file is a database that the system writes to: one holding a
+// table of the frame store. Raises EDatabaseError when it is no database.
+bool WrittenBySystem(const std::string& APath) {
+  const TSQLiteDatabase database = OpenSQLite(APath, SQLITE_OPEN_READONLY);
+  ExecuteSQLite(database.get(), "SELECT count(*) FROM sqlite_schema");
+  for (size_t i = 0; i < SourceAdoStruct.TableCount; ++i) {
+    const TTableRec& table = DBTable(SourceAdoStruct, i);
+    if (table.TableClass == dbcFrameStore && HasTable(database.get(), DBText(table.Name))) return true;
+  }
+  return false;
+}
+
+// What a user who changes the file needs besides reading it.
+bool MayWrite(const std::string& AFileName, const std::string& APath, const TCheckLog& ALog) {
+  const std::string user = UserName();
+  bool admitted = true;
+  if (!Allowed(APath, W_OK)) {
+    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\""_ansi, {user, AFileName});
+    admitted = false;
+  }
+  // Changes go through a journal file beside the database.
+  const std::string folder = FolderOf(APath);
+  if (!Allowed(folder, W_OK | X_OK)) {
+    ALog.Difference("Пользователь \"%s\" не может создавать файлы в папке БД \"%s\""_ansi, {user, Utf8ToAnsi(folder)});
+    admitted = false;
+  }
+  return admitted;
+}
+
 }  // namespace
 
 bool CheckUser(const std::string& AFileName, const TCheckLog& ALog) {
@@ -32,17 +69,19 @@ bool CheckUser(const std::string& AFileName, const TCheckLog& ALog) {
     ALog.Error("\"%s\" не является файлом БД"_ansi, {AFileName});
     return false;
   }
-  const std::string user = UserName();
-  bool admitted = true;
-  if (!Allowed(path, R_OK | W_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\""_ansi, {user, AFileName});
-    admitted = false;
+  if (!Allowed(path, R_OK)) {
+    ALog.Difference("Пользователь \"%s\" не может читать файл БД \"%s\""_ansi, {UserName(), AFileName});
+    return false;
   }
-  // Changes go through a journal file beside the database.
-  const std::string folder = FolderOf(path);
-  if (!Allowed(folder, W_OK | X_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может создавать файлы в папке БД \"%s\""_ansi, {user, Utf8ToAnsi(folder)});
-    admitted = false;
+  // SQLite takes an empty file for an empty database; here it is none.
+  if (info.st_size == 0) {
+    ALog.Error("\"%s\" не является файлом БД: файл пуст"_ansi, {AFileName});
+    return false;
   }
-  return admitted;
+  try {
+    return !WrittenBySystem(path) || MayWrite(AFileName, path, ALog);
+  } catch (const EDatabaseError& error) {
+    ALog.Error("\"%s\" не является файлом БД: %s"_ansi, {AFileName, error.Message()});
+    return false;
+  }
 }

@@ -2,8 +2,11 @@
 
 #include <dlfcn.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
@@ -59,6 +62,28 @@ void PrintFrames(const WideString& AFileName, std::ostream& AOut) {
   }
 }
 
+// One line for a file that cannot be a database: SQLite calls a folder a
+// disk I/O error, and each check of the library would report a missing file.
+bool DatabaseFileFound(const WideString& AFileName, std::ostream& AErr) {
+  struct stat info {};
+  if (stat(ToSysPath(AFileName).c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      Say(AErr, "Файл БД \"%s\" не найден"_ansi, {AFileName});
+    else
+      Say(AErr, "Файл БД \"%s\" недоступен: %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))});
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    Say(AErr, "\"%s\" - папка, а не файл БД"_ansi, {AFileName});
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Say(AErr, "\"%s\" не является файлом БД"_ansi, {AFileName});
+    return false;
+  }
+  return true;
+}
+
 // The wrappers stay silent about a library they cannot load; say why here.
 bool LibraryLoads(const WideString& ADllPath, std::ostream& AOut) {
   const WideString path = IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName);
@@ -95,14 +120,15 @@ int CreateRunFiles(const WideString& ABinFolder, const WideString& APassword, st
   return done ? 0 : 1;
 }
 
-int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut) {
+int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut,
+              std::ostream& AErr) {
   const TAddToLog log = [&AOut](TLogGroupMessage, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                 const TVarRecs& AParams) {
     AOut << LogTypeLetters[AType < LogTypeLetters.size() ? AType : 0] << ' ' << AnsiToUtf8(Format(AStrMsg, AParams))
          << '\n';
     return true;
   };
-  if (!LibraryLoads(ADllPath, AOut)) return 1;
+  if (!DatabaseFileFound(AFileName, AErr) || !LibraryLoads(ADllPath, AOut)) return 1;
   bool passed = MSAccess_CheckUser(ADllPath, AFileName, log);
   if (ADescription) {
     passed = MSAccess_CheckData(ADllPath, AFileName, DescMainStruct, log) && passed;
@@ -115,10 +141,7 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
 }
 
 int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr) {
-  if (!FileExists(AFileName)) {
-    Say(AErr, "Файл БД \"%s\" не найден"_ansi, {AFileName});
-    return 1;
-  }
+  if (!DatabaseFileFound(AFileName, AErr)) return 1;
   try {
     PrintFrames(AFileName, AOut);
     return 0;

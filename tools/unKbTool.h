@@ -17,8 +17,10 @@ int CreateOneFile(TKbFileKind AKind, const WideString& AFileName, const WideStri
 
 // The checks of the check library in ADllPath: a data database (user and
 // structure), or a description database (user, its own structure, and its
-// description of a data database).
-int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut);
+// description of a data database). A missing file or a folder is refused
+// with one line on AErr.
+int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut,
+              std::ostream& AErr);
 
 // The rows of "Freims".
 int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr);

@@ -22,6 +22,7 @@ const char Usage[] =
     "  vxkb list <file>                 list the frames of a store\n"
     "options:\n"
     "  --password-stdin                 read the workgroup password from the first line of standard input\n"
+    "                                   (an empty password is refused)\n"
     "                                   (default: the setting DataBasePassword, VX_DATABASE_PASSWORD)\n"
     "Existing files are never overwritten.\n";
 
@@ -72,7 +73,7 @@ int Run(const TArguments& AArgs) {
     return CreateOneFile(TKbFileKind::Workgroup, file, Password(AArgs), std::cout, std::cerr);
   if (AArgs.Command == "check")
     return CheckFile(file, AArgs.Description, AArgs.Modules.empty() ? DefaultModules() : FromSysPath(AArgs.Modules),
-                     std::cout);
+                     std::cout, std::cerr);
   if (AArgs.Command == "list") return ListFrames(file, std::cout, std::cerr);
   std::cerr << Usage;
   return 2;

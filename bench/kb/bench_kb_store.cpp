@@ -1,19 +1,29 @@
-// The frame store against the SQLite C API doing the same work: NewFreim
-// against a prepared insert, LoadFreim against a prepared point look-up, on
-// stores of 100,000 frames in the same journal mode, in the same run. The
-// ratios (store speed / C API speed) are printed at the end.
+// The frame store and the SQLite C API doing the same work (NewFreim against
+// a prepared insert, LoadFreim against a prepared point look-up) on stores of
+// 100,000 frames, in the two layouts of the data files: frames keyed by "Id"
+// alone (files made by vxkb now) and frames under SQLite's row key with "Id"
+// as a second B-tree (files made before). Every benchmark is repeated and
+// the repetitions of all of them are interleaved, so that a busy moment of
+// the shared machine hits both layouts alike. At the end the processor time
+// per operation is printed as min and median over the repetitions, with the
+// ratio of the layouts and of the store to the C API.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "Vorn_AI_Source_Ado.h"
+#include "db/RowidLayout.h"
 #include "unKbFiles.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
@@ -22,24 +32,33 @@ namespace {
 
 constexpr int StoredFrames = 100000;
 constexpr int FirstStoredId = 2000;
+constexpr int Repetitions = 10;
+
+enum TLayout { KeyOnly, RowKey };
+constexpr std::array<TLayout, 2> Layouts = {KeyOnly, RowKey};
+constexpr std::array<const char*, 2> LayoutNames = {"key-only", "row-key"};
 
 void Check(int ACode, sqlite3* ADatabase) {
   if (ACode != SQLITE_OK && ACode != SQLITE_DONE && ACode != SQLITE_ROW)
     throw std::runtime_error(sqlite3_errmsg(ADatabase));
 }
 
-// A folder with a knowledge base of StoredFrames frames ("store.mdb") and an
-// identical copy for the C API ("raw.mdb").
+// A folder with the description database, the workgroup file and, per
+// layout, a store of StoredFrames frames and an identical copy for the C API.
 class TBenchFiles {
  public:
   TBenchFiles() {
-    CreateDataDatabase(FFolder.WideFile("store.mdb"));
     CreateDescriptionDatabase(FFolder.WideFile("descr_db.mdb"));
     CreateWorkgroupFile(FFolder.WideFile("tuvek.mdw"), DataBasePasswordDefault);
-    Fill(File("store.mdb"));
-    std::filesystem::copy_file(File("store.mdb"), File("raw.mdb"));
+    for (TLayout layout : Layouts) {
+      const WideString store = Utf8ToWide(Store(layout));
+      layout == KeyOnly ? CreateDataDatabase(store) : CreateRowidDataDatabase(store);
+      Fill(Store(layout));
+      std::filesystem::copy_file(Store(layout), Raw(layout));
+    }
   }
-  std::string File(const char* AName) const { return FFolder.File(AName); }
+  std::string Store(TLayout ALayout) const { return FFolder.File(std::string("store-") + LayoutNames[ALayout] + ".mdb"); }
+  std::string Raw(TLayout ALayout) const { return FFolder.File(std::string("raw-") + LayoutNames[ALayout] + ".mdb"); }
   WideString Folder() const { return FFolder.WideFolder(); }
 
  private:
@@ -61,22 +80,24 @@ TBenchFiles& Files() {
   return files;
 }
 
-TOwnedFreim<TAISourceAdo>& Store() {
-  static TOwnedFreim<TAISourceAdo> store = [] {
-    auto result = TAIFreim::CreateOwned<TAISourceAdo>(Utf8ToWide(Files().File("store.mdb")), nullptr);
-    result->Module->DataBasePath = Files().Folder();
-    result->Module->DllPath = ExecutableFolder() + u"../Modules/";
-    result->Initialize();
-    if (!result->FreimsTable || !result->FreimsTable->Active()) throw std::runtime_error("store not ready");
-    return result;
-  }();
+TOwnedFreim<TAISourceAdo> OpenStore(TLayout ALayout) {
+  auto store = TAIFreim::CreateOwned<TAISourceAdo>(Utf8ToWide(Files().Store(ALayout)), nullptr);
+  store->Module->DataBasePath = Files().Folder();
+  store->Module->DllPath = ExecutableFolder() + u"../Modules/";
+  store->Initialize();
+  if (!store->FreimsTable || !store->FreimsTable->Active()) throw std::runtime_error("store not ready");
   return store;
+}
+
+std::array<TOwnedFreim<TAISourceAdo>, 2>& Stores() {
+  static std::array<TOwnedFreim<TAISourceAdo>, 2> stores = {OpenStore(KeyOnly), OpenStore(RowKey)};
+  return stores;
 }
 
 // The C API side: the same file layout, journal mode and synchronous level.
 struct TRaw {
-  TRaw() {
-    Check(sqlite3_open_v2(Files().File("raw.mdb").c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr), Db);
+  explicit TRaw(TLayout ALayout) {
+    Check(sqlite3_open_v2(Files().Raw(ALayout).c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr), Db);
     Check(sqlite3_exec(Db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), Db);
     Check(sqlite3_prepare_v2(Db,
                              "INSERT INTO Freims (Id, Typ, ConnectCount, DataSize, DTCreate) VALUES (?, ?, ?, ?, ?)",
@@ -92,21 +113,24 @@ struct TRaw {
   int64_t NextId = FirstStoredId + StoredFrames;
 };
 
-TRaw& Raw() {
-  static TRaw raw;
-  return raw;
+TRaw& Raw(TLayout ALayout) {
+  static std::array<TRaw, 2> raw = {TRaw(KeyOnly), TRaw(RowKey)};
+  return raw[ALayout];
 }
 
-void BM_NewFreim(benchmark::State& AState) {
-  auto& store = Store();
+std::uniform_int_distribution<int64_t> StoredIds() {
+  return std::uniform_int_distribution<int64_t>(FirstStoredId, FirstStoredId + StoredFrames - 1);
+}
+
+void NewFreim(benchmark::State& AState, TLayout ALayout) {
+  auto& store = Stores()[ALayout];
   for (auto _ : AState) {
     if (store->NewFreim(0, 1) == 0) AState.SkipWithError("NewFreim failed");
   }
-  AState.SetItemsProcessed(AState.iterations());
 }
 
-void BM_SQLiteInsert(benchmark::State& AState) {
-  TRaw& raw = Raw();
+void SQLiteInsert(benchmark::State& AState, TLayout ALayout) {
+  TRaw& raw = Raw(ALayout);
   for (auto _ : AState) {
     sqlite3_bind_int64(raw.Insert, 1, raw.NextId++);
     sqlite3_bind_int64(raw.Insert, 2, 1);
@@ -116,25 +140,23 @@ void BM_SQLiteInsert(benchmark::State& AState) {
     if (sqlite3_step(raw.Insert) != SQLITE_DONE) AState.SkipWithError("insert failed");
     sqlite3_reset(raw.Insert);
   }
-  AState.SetItemsProcessed(AState.iterations());
 }
 
-void BM_LoadFreim(benchmark::State& AState) {
-  auto& store = Store();
+void LoadFreim(benchmark::State& AState, TLayout ALayout) {
+  auto& store = Stores()[ALayout];
   std::mt19937 random(1);
-  std::uniform_int_distribution<int64_t> ids(FirstStoredId, FirstStoredId + StoredFrames - 1);
+  auto ids = StoredIds();
   for (auto _ : AState) {
     TComPtr<IAIFreim> freim = store->LoadFreim(ids(random));
     if (!freim) AState.SkipWithError("LoadFreim found nothing");
     benchmark::DoNotOptimize(freim.Get());
   }
-  AState.SetItemsProcessed(AState.iterations());
 }
 
-void BM_SQLiteLookup(benchmark::State& AState) {
-  TRaw& raw = Raw();
+void SQLiteLookup(benchmark::State& AState, TLayout ALayout) {
+  TRaw& raw = Raw(ALayout);
   std::mt19937 random(1);
-  std::uniform_int_distribution<int64_t> ids(FirstStoredId, FirstStoredId + StoredFrames - 1);
+  auto ids = StoredIds();
   for (auto _ : AState) {
     sqlite3_bind_int64(raw.Select, 1, ids(random));
     if (sqlite3_step(raw.Select) != SQLITE_ROW) AState.SkipWithError("look-up found nothing");
@@ -143,41 +165,80 @@ void BM_SQLiteLookup(benchmark::State& AState) {
     benchmark::DoNotOptimize(sum + sqlite3_column_double(raw.Select, 4));
     sqlite3_reset(raw.Select);
   }
-  AState.SetItemsProcessed(AState.iterations());
 }
 
-BENCHMARK(BM_NewFreim)->MinTime(1.0);
-BENCHMARK(BM_SQLiteInsert)->MinTime(1.0);
-BENCHMARK(BM_LoadFreim)->MinTime(1.0);
-BENCHMARK(BM_SQLiteLookup)->MinTime(1.0);
+const std::vector<std::pair<const char*, void (*)(benchmark::State&, TLayout)>> Operations = {
+    {"NewFreim", NewFreim}, {"SQLiteInsert", SQLiteInsert}, {"LoadFreim", LoadFreim}, {"SQLiteLookup", SQLiteLookup}};
 
-// Keeps the processor time per item of every run to print the ratios: on a
-// shared machine the wall-clock time mostly measures the neighbours.
-class TRatioReporter : public benchmark::ConsoleReporter {
+std::string BenchmarkName(const char* AOperation, TLayout ALayout) {
+  return std::string(AOperation) + "/" + LayoutNames[ALayout];
+}
+
+void RegisterAll() {
+  for (const auto& [name, operation] : Operations)
+    for (TLayout layout : Layouts)
+      benchmark::RegisterBenchmark(BenchmarkName(name, layout).c_str(), operation, layout)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.2)
+          ->Repetitions(Repetitions)
+          ->ComputeStatistics("min", [](const std::vector<double>& AValues) {
+            return *std::min_element(AValues.begin(), AValues.end());
+          })
+          ->ReportAggregatesOnly(true);
+}
+
+// Keeps the min and median of the processor time per operation (microseconds);
+// on a shared machine the wall-clock time mostly measures the neighbours.
+class TLayoutReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& AReports) override {
     for (const Run& run : AReports)
-      if (run.iterations > 0) FSecondsPerItem[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && (run.aggregate_name == "min" || run.aggregate_name == "median"))
+        FCpuTime[run.run_name.function_name][run.aggregate_name] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(AReports);
   }
-  void PrintRatio(const char* AStore, const char* ARaw) {
-    if (!FSecondsPerItem.count(AStore) || !FSecondsPerItem.count(ARaw)) return;
-    std::printf("%s / %s speed ratio (processor time): %.2f\n", AStore, ARaw, FSecondsPerItem[ARaw] / FSecondsPerItem[AStore]);
+
+  void PrintSummary() {
+    std::printf("\nprocessor time per operation in microseconds, min / median of %d repetitions:\n", Repetitions);
+    std::printf("%-14s %21s %21s %24s\n", "", "key-only", "row-key", "row-key / key-only");
+    for (const auto& [name, operation] : Operations) {
+      auto& keyOnly = FCpuTime[BenchmarkName(name, KeyOnly)];
+      auto& rowKey = FCpuTime[BenchmarkName(name, RowKey)];
+      if (keyOnly["median"] <= 0 || rowKey["median"] <= 0) continue;
+      std::printf("%-14s %10.2f / %8.2f %10.2f / %8.2f %11.2f / %10.2f\n", name, keyOnly["min"],
+                  keyOnly["median"], rowKey["min"], rowKey["median"], rowKey["min"] / keyOnly["min"],
+                  rowKey["median"] / keyOnly["median"]);
+    }
+    for (TLayout layout : Layouts) {
+      const double insert = Ratio("SQLiteInsert", "NewFreim", layout);
+      const double lookup = Ratio("SQLiteLookup", "LoadFreim", layout);
+      if (insert > 0 && lookup > 0)
+        std::printf("%s: store / C API speed (medians): NewFreim %.2f, LoadFreim %.2f\n", LayoutNames[layout], insert,
+                    lookup);
+    }
   }
 
  private:
-  std::map<std::string, double> FSecondsPerItem;
+  double Ratio(const char* ANumerator, const char* ADenominator, TLayout ALayout) {
+    const double denominator = FCpuTime[BenchmarkName(ADenominator, ALayout)]["median"];
+    return denominator > 0 ? FCpuTime[BenchmarkName(ANumerator, ALayout)]["median"] / denominator : 0;
+  }
+  std::map<std::string, std::map<std::string, double>> FCpuTime;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  RegisterAll();
+  TLayoutReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_NewFreim/min_time:1.000", "BM_SQLiteInsert/min_time:1.000");
-  reporter.PrintRatio("BM_LoadFreim/min_time:1.000", "BM_SQLiteLookup/min_time:1.000");
-  Store().reset();
+  reporter.PrintSummary();
+  for (auto& store : Stores()) store.reset();
   benchmark::Shutdown();
   return 0;
 }

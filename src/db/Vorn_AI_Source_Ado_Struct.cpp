@@ -18,9 +18,6 @@ constexpr TTableRec Table(const char* AName, uint8_t AClass, const TFieldRec (&A
                    AIndexes, 0, nullptr};
 }
 
-constexpr uint8_t DescriptionClass = 1;
-constexpr uint8_t FrameStoreClass = 2;
-
 constinit const TFieldRec TableJoinFields[] = {
     Field("TBL_NAME_1"_dbt, dbtVarChar, 60, true),  Field("TBL_NAME_2"_dbt, dbtVarChar, 60, true),
     Field("JOIN_TYPE"_dbt, dbtVarChar, 20, true),   Field("FLD_NAME_1"_dbt, dbtVarChar, 255, true),
@@ -30,7 +27,7 @@ constinit const TIndexRec TableJoinIndexes[] = {
     Index("idx_ZEL_TABLE_JOIN_PK"_dbt, "TBL_NAME_1,TBL_NAME_2"_dbt, dbiPrimary),
     Index("idx_ZEL_TABLE_JOIN_NAME"_dbt, "TBL_NAME_2,TBL_NAME_1"_dbt, dbiUnique),
 };
-constinit const TTableRec TableJoin = Table("ZEL_TABLE_JOIN"_dbt, DescriptionClass, TableJoinFields, TableJoinIndexes);
+constinit const TTableRec TableJoin = Table("ZEL_TABLE_JOIN"_dbt, dbcDescription, TableJoinFields, TableJoinIndexes);
 
 constinit const TFieldRec DescTableFields[] = {
     Field("ID"_dbt, dbtCounter, 0, true),
@@ -41,7 +38,7 @@ constinit const TIndexRec DescTableIndexes[] = {
     Index("idx_ZEL_DESC_TABLE_PK"_dbt, "ID"_dbt, dbiPrimary),
     Index("idx_ZEL_DESC_TABLE_NAME"_dbt, "TBL_NAME"_dbt, dbiUnique),
 };
-constinit const TTableRec DescTable = Table("ZEL_DESC_TABLE"_dbt, DescriptionClass, DescTableFields, DescTableIndexes);
+constinit const TTableRec DescTable = Table("ZEL_DESC_TABLE"_dbt, dbcDescription, DescTableFields, DescTableIndexes);
 
 constinit const TFieldRec DescFieldFields[] = {
     Field("ID"_dbt, dbtCounter, 0, true, "ID"_dbt),
@@ -61,7 +58,7 @@ constinit const TIndexRec DescFieldIndexes[] = {
     Index("idx_ZEL_DESC_FIELD_PK"_dbt, "ID"_dbt, dbiPrimary),
     Index("idx_ZEL_DESC_FIELD_NAME"_dbt, "ID_TABLE, FLD_NAME"_dbt, dbiUnique),
 };
-constinit const TTableRec DescField = Table("ZEL_DESC_FIELD"_dbt, DescriptionClass, DescFieldFields, DescFieldIndexes);
+constinit const TTableRec DescField = Table("ZEL_DESC_FIELD"_dbt, dbcDescription, DescFieldFields, DescFieldIndexes);
 
 constinit const TFieldRec RepItemFields[] = {
     Field("ID"_dbt, dbtCounter, 0, true),          Field("FOLDER_ID"_dbt, dbtLong, 0, false),
@@ -73,7 +70,7 @@ constinit const TIndexRec RepItemIndexes[] = {
     Index("idx_ZEL_REP_ITEM_PK"_dbt, "ID"_dbt, dbiPrimary),
     Index("idx_ZEL_REP_ITEM_TYPE_NAME"_dbt, "FOLDER_ID,ITEM_TYPE,ITEM_NAME"_dbt, dbiOrdinary),
 };
-constinit const TTableRec RepItem = Table("ZEL_REP_ITEM"_dbt, DescriptionClass, RepItemFields, RepItemIndexes);
+constinit const TTableRec RepItem = Table("ZEL_REP_ITEM"_dbt, dbcDescription, RepItemFields, RepItemIndexes);
 
 constinit const TFieldRec RepFolderFields[] = {
     Field("ID"_dbt, dbtCounter, 0, true),
@@ -84,7 +81,7 @@ constinit const TIndexRec RepFolderIndexes[] = {
     Index("idx_ZEL_REP_FOLDER_PK"_dbt, "ID"_dbt, dbiPrimary),
     Index("idx_ZEL_REP_FOLDER_PARENT"_dbt, "PARENT_ID"_dbt, dbiOrdinary),
 };
-constinit const TTableRec RepFolder = Table("ZEL_REP_FOLDER"_dbt, DescriptionClass, RepFolderFields, RepFolderIndexes);
+constinit const TTableRec RepFolder = Table("ZEL_REP_FOLDER"_dbt, dbcDescription, RepFolderFields, RepFolderIndexes);
 
 constinit const TFieldRec FreimsFields[] = {
     Field("Id"_dbt, dbtLong, 0, true, "Идентификатор"_dbt),
@@ -97,7 +94,7 @@ constinit const TFieldRec FreimsFields[] = {
 constinit const TIndexRec FreimsIndexes[] = {
     Index("IndexFreimId"_dbt, "Id"_dbt, dbiPrimary),
 };
-constinit const TTableRec Freims = Table("Freims"_dbt, FrameStoreClass, FreimsFields, FreimsIndexes);
+constinit const TTableRec Freims = Table("Freims"_dbt, dbcFrameStore, FreimsFields, FreimsIndexes);
 
 constinit const TFieldRec ConnectsFields[] = {
     Field("Id"_dbt, dbtLong, 0, true, "Идентификатор связываемого фрейма"_dbt),
@@ -107,7 +104,7 @@ constinit const TIndexRec ConnectsIndexes[] = {
     Index("IndexConnectsId"_dbt, "Id"_dbt, dbiPrimary),
     Index("IndexConnectsCon"_dbt, "Con"_dbt, dbiOrdinary),
 };
-constinit const TTableRec Connects = Table("Connects"_dbt, FrameStoreClass, ConnectsFields, ConnectsIndexes);
+constinit const TTableRec Connects = Table("Connects"_dbt, dbcFrameStore, ConnectsFields, ConnectsIndexes);
 
 constinit const TTableRec* const DescMainTables[] = {&DescField, &DescTable, &TableJoin};
 constinit const TTableRec* const SourceAdoTables[] = {&DescTable, &DescField, &RepItem, &RepFolder, &Freims, &Connects};

@@ -87,6 +87,9 @@ inline constexpr std::array<const char*, 4> DBJoinTypeNames = {"dajtInner", "daj
 
 enum TDBIndexKind : uint8_t { dbiOrdinary = 0, dbiUnique = 1, dbiPrimary = 2 };
 
+// The classes of tables: the frame store writes only to its own tables.
+enum TDBTableClass : uint8_t { dbcDescription = 1, dbcFrameStore = 2 };
+
 // ---------------------------------------------------------------------------
 // Descriptor records
 
@@ -110,7 +113,7 @@ struct TIndexRec {
 struct TTableRec {
   const char* Name;
   const char* Caption;
-  uint8_t TableClass;  // 1 description and repository tables, 2 frame store tables
+  uint8_t TableClass;  // TDBTableClass
   uint16_t FieldCount;
   const TFieldRec* FieldList;
   uint16_t IndexCount;

@@ -130,6 +130,9 @@ void CreateDescriptionDatabase(const WideString& AFileName) {
 }
 
 void CreateWorkgroupFile(const WideString& AFileName, const WideString& APassword) {
+  // The setting DataBasePassword is never empty, so no login could match.
+  if (APassword.empty())
+    throw EDatabaseError(Format("Файл \"%s\" не создан: пароль пуст, с ним нельзя войти"_ansi, {AFileName}));
   CreateDatabaseFile(AFileName, [&APassword](sqlite3* ADatabase) {
     WorkgroupInitialize(ADatabase);
     WorkgroupAddAccount(ADatabase, WorkgroupAccountName, APassword);

@@ -18,7 +18,8 @@ struct sqlite3;
 void CreateDataDatabase(const WideString& AFileName);
 // The tables of DescMainStruct with rows that describe SourceAdoStruct.
 void CreateDescriptionDatabase(const WideString& AFileName);
-// The accounts table with the account "ZEL" and the given password.
+// The accounts table with the account "ZEL" and the given password; an
+// empty password is refused (EDatabaseError).
 void CreateWorkgroupFile(const WideString& AFileName, const WideString& APassword);
 
 // Builds a new database file with AFill inside one transaction.

@@ -26,19 +26,8 @@ std::string_view Trim(std::string_view AText) {
 }
 
 std::string IntegerRangeCheck(const std::string& AColumn, std::string_view ALow, std::string_view AHigh) {
-  return " CHECK (" + AColumn + " IS NULL OR (typeof(" + AColumn + ") = 'integer' AND " + AColumn + " BETWEEN " +
+  return "CHECK (" + AColumn + " IS NULL OR (typeof(" + AColumn + ") = 'integer' AND " + AColumn + " BETWEEN " +
          std::string(ALow) + " AND " + std::string(AHigh) + "))";
-}
-
-std::string FieldCheck(const TFieldRec& AField) {
-  const std::string column = DBQuoteName(DBText(AField.Name));
-  const uint8_t type = AField.DataType;
-  if (type == dbtShort) return IntegerRangeCheck(column, "-32768", "32767");
-  if (type == dbtLong || type == dbtCounter) return IntegerRangeCheck(column, "-2147483648", "2147483647");
-  if (IsNumberType(type)) return " CHECK (" + column + " IS NULL OR typeof(" + column + ") IN ('integer', 'real'))";
-  if (IsTextType(type) && AField.Size > 0)
-    return " CHECK (" + column + " IS NULL OR length(" + column + ") <= " + IntToStr(AField.Size) + ")";
-  return {};
 }
 
 bool IsCounterKey(const TTableRec& ATable, const TFieldRec& AField) {
@@ -57,7 +46,8 @@ std::string ColumnSql(const TTableRec& ATable, const TFieldRec& AField) {
                            AnsiString(DBText(ATable.Name)) + "\" должно быть первичным ключом"_ansi);
     sql += " PRIMARY KEY AUTOINCREMENT";
   }
-  return sql + FieldCheck(AField);
+  const std::string check = DBFieldCheck(AField);
+  return check.empty() ? sql : sql + " " + check;
 }
 
 std::string ColumnListSql(const TIndexRec& AIndex) {
@@ -114,6 +104,17 @@ const TIndexRec* DBPrimaryKey(const TTableRec& ATable) {
   return nullptr;
 }
 
+std::string DBFieldCheck(const TFieldRec& AField) {
+  const std::string column = DBQuoteName(DBText(AField.Name));
+  const uint8_t type = AField.DataType;
+  if (type == dbtShort) return IntegerRangeCheck(column, "-32768", "32767");
+  if (type == dbtLong || type == dbtCounter) return IntegerRangeCheck(column, "-2147483648", "2147483647");
+  if (IsNumberType(type)) return "CHECK (" + column + " IS NULL OR typeof(" + column + ") IN ('integer', 'real'))";
+  if (IsTextType(type) && AField.Size > 0)
+    return "CHECK (" + column + " IS NULL OR length(" + column + ") <= " + IntToStr(AField.Size) + ")";
+  return {};
+}
+
 AnsiString DBDeclaredType(const TFieldRec& AField) {
   if (AField.DataType == dbtCounter) return "integer";
   return DBDescFieldType(AField);
@@ -130,11 +131,12 @@ std::vector<std::string> DBCreateTableSql(const TTableRec& ATable) {
   for (size_t i = 0; i < ATable.FieldCount; ++i)
     columns += (i == 0 ? "\n  " : ",\n  ") + ColumnSql(ATable, DBField(ATable, i));
   const TIndexRec* key = DBPrimaryKey(ATable);
-  if (key != nullptr && !KeyIsCounter(ATable))
-    columns += ",\n  CONSTRAINT " + DBQuoteName(DBText(key->Name)) + " PRIMARY KEY " + ColumnListSql(*key);
+  const bool keyOnly = key != nullptr && !KeyIsCounter(ATable);
+  if (keyOnly) columns += ",\n  CONSTRAINT " + DBQuoteName(DBText(key->Name)) + " PRIMARY KEY " + ColumnListSql(*key);
 
   const std::string table = DBQuoteName(DBText(ATable.Name));
-  std::vector<std::string> statements{"CREATE TABLE " + table + " (" + columns + "\n)"};
+  std::vector<std::string> statements{"CREATE TABLE " + table + " (" + columns + "\n)" +
+                                      (keyOnly ? DBKeyOnlyLayout : "")};
   for (size_t i = 0; i < ATable.IndexCount; ++i) {
     const TIndexRec& index = DBIndex(ATable, i);
     if (index.Kind == dbiPrimary) continue;

@@ -12,13 +12,18 @@
 // constraints keep Jet's behaviour: "short" and "long" (and a counter) hold
 // integers of 16 and 32 bits only, text fields refuse more characters than
 // their size, date, time, datetime, double and currency hold numbers only.
+// Each is the column's one constraint (DBFieldCheck); the check library
+// compares it as SQL, so a file without it does not pass.
 // Date-times are stored as day counts from 30.12.1899 (doubles).
 //
 // Keys. A primary key that is one counter field is that column's
 // "PRIMARY KEY AUTOINCREMENT" (a rowid alias, so values are never reused);
 // any other primary key is the table constraint
-// CONSTRAINT "<index name>" PRIMARY KEY (...). SQLite does not keep the names
-// of primary keys: they are compared by columns only. Unique and ordinary
+// CONSTRAINT "<index name>" PRIMARY KEY (...) of a WITHOUT ROWID table, so
+// that rows are stored in the key's B-tree alone and not also under a row
+// key ("Freims" and "Connects" are keyed by "Id"). Files made before keep
+// the row key beside such a key; both layouts are valid. SQLite does not
+// keep the names of primary keys: they are compared by columns only. Unique and ordinary
 // indexes are CREATE [UNIQUE] INDEX "<index name>" with the columns in the
 // descriptor's order (blanks around the commas do not count).
 //
@@ -50,6 +55,8 @@ const TIndexRec* DBPrimaryKey(const TTableRec& ATable);
 
 // The declared SQLite type of a field.
 AnsiString DBDeclaredType(const TFieldRec& AField);
+// The field's column constraint "CHECK (...)", "" when it has none.
+std::string DBFieldCheck(const TFieldRec& AField);
 // The statements that create the table with its keys and indexes. Raises
 // EDatabaseError for a counter that is not the table's whole primary key.
 std::vector<std::string> DBCreateTableSql(const TTableRec& ATable);
@@ -61,6 +68,9 @@ AnsiString DBDescFieldType(const TFieldRec& AField);  // Jet column type with si
 AnsiString DBDescFlag(bool AValue);                   // "1" or "0"
 AnsiString DBDescTableText(const TTableRec& ATable);  // caption, else name
 AnsiString DBDescFieldText(const TFieldRec& AField);  // caption, else name
+
+// What ends the CREATE TABLE of a table whose key is not a counter.
+inline constexpr char DBKeyOnlyLayout[] = " WITHOUT ROWID";
 
 inline constexpr char DescTableName[] = "ZEL_DESC_TABLE";
 inline constexpr char DescFieldName[] = "ZEL_DESC_FIELD";

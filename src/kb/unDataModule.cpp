@@ -1,6 +1,8 @@
 #include "unDataModule.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "unExceptions.h"
 #include "unKbWorkgroup.h"
@@ -72,20 +74,21 @@ bool TVornDataModule::CheckDB() {
   WriteToLog(lgDataBase, ltInformation, u"Проверка БД \"%s\" DllPath=\"%s\"", {DataBaseFile, DllPath});
   const WideString descFile = DataBasePath + u"descr_db.mdb";
   const TAddToLog log = LibraryLogProc();
-  const struct {
-    bool Passed;
-    const char16_t* Message;
-  } checks[] = {
-      {MSAccess_CheckUser(DllPath, descFile, log), u"MSAccess_CheckUser(ReportBuilder) = False <%s.%s>"},
-      {MSAccess_CheckData(DllPath, descFile, DescStruct, log), u"MSAccess_CheckData(ReportBuilder) = False <%s.%s>"},
-      {MSAccess_CheckUser(DllPath, DataBaseFile, log), u"MSAccess_CheckUser = False <%s.%s>"},
-      {MSAccess_CheckData(DllPath, DataBaseFile, DataStruct, log), u"MSAccess_CheckData = False <%s.%s>"},
-      {MSAccess_CheckDescr(DllPath, descFile, DataStruct, log), u"MSAccess_CheckDescr = False <%s.%s>"},
+  // Each warning follows the library's own messages about that check.
+  const std::pair<std::function<bool()>, const char16_t*> checks[] = {
+      {[&] { return MSAccess_CheckUser(DllPath, descFile, log); },
+       u"MSAccess_CheckUser(ReportBuilder) = False <%s.%s>"},
+      {[&] { return MSAccess_CheckData(DllPath, descFile, DescStruct, log); },
+       u"MSAccess_CheckData(ReportBuilder) = False <%s.%s>"},
+      {[&] { return MSAccess_CheckUser(DllPath, DataBaseFile, log); }, u"MSAccess_CheckUser = False <%s.%s>"},
+      {[&] { return MSAccess_CheckData(DllPath, DataBaseFile, DataStruct, log); },
+       u"MSAccess_CheckData = False <%s.%s>"},
+      {[&] { return MSAccess_CheckDescr(DllPath, descFile, DataStruct, log); }, u"MSAccess_CheckDescr = False <%s.%s>"},
   };
   bool result = true;
-  for (const auto& check : checks) {
-    if (check.Passed) continue;
-    WriteToLog(lgGeneral, ltWarning, check.Message, {ClassName(), "CheckDB"});
+  for (const auto& [check, message] : checks) {
+    if (check()) continue;
+    WriteToLog(lgGeneral, ltWarning, message, {ClassName(), "CheckDB"});
     result = false;
   }
   return result;

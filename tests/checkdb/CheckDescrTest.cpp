@@ -21,7 +21,7 @@ TEST_F(CheckDescr, AFreshDescriptionPasses) {
 TEST_F(CheckDescr, FindsEachKindOfDifference) {
   const struct {
     const char* Kind;
-    const char* Sql;
+    std::string Sql;  // UTF-8
     const char* Message;
   } cases[] = {
       {"missing table row", "DELETE FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Connects'", "нет таблицы \"Connects\""_ansi},
@@ -35,6 +35,14 @@ TEST_F(CheckDescr, FindsEachKindOfDifference) {
        "INSERT INTO ZEL_DESC_FIELD (ID_TABLE, TBL_NAME, FLD_NAME, FLD_DESC) "
        "SELECT ID, TBL_NAME, 'Extra', 'x' FROM ZEL_DESC_TABLE WHERE TBL_NAME = 'Freims'",
        "таблица \"Freims\": лишнее поле \"Extra\""_ansi},
+      {"field description",
+       Utf8("UPDATE ZEL_DESC_FIELD SET FLD_DESC = 'Тип' WHERE TBL_NAME = 'Freims' AND FLD_NAME = 'Typ'"_ansi),
+       "таблица \"Freims\", поле \"Typ\": описание \"Тип\" вместо \"Тип фрейма\""_ansi},
+      {"field description of a field without caption",
+       "UPDATE ZEL_DESC_FIELD SET FLD_DESC = 'item' WHERE FLD_NAME = 'ITEM_NAME'",
+       "таблица \"ZEL_REP_ITEM\", поле \"ITEM_NAME\": описание \"item\" вместо \"ITEM_NAME\""_ansi},
+      {"table description", Utf8("UPDATE ZEL_DESC_TABLE SET TBL_DESC = 'Фреймы' WHERE TBL_NAME = 'Freims'"_ansi),
+       "таблица \"Freims\": описание \"Фреймы\" вместо \"Freims\""_ansi},
       {"row tied to another table", "UPDATE ZEL_DESC_FIELD SET ID_TABLE = ID_TABLE + 100 WHERE FLD_NAME = 'DTCreate'",
        "таблица \"Freims\", поле \"DTCreate\": ID_TABLE"_ansi},
   };

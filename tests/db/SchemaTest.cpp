@@ -47,6 +47,19 @@ TEST_F(Schema, KeysAndIndexes) {
             "IndexConnectsCon:0");
 }
 
+// Rows whose key is not a counter live in the B-tree of that key alone: no
+// row key, and no second B-tree to keep the key unique.
+TEST_F(Schema, TablesWithoutACounterAreKeyedByTheirKeyAlone) {
+  for (const std::string table : {"Freims", "Connects", "ZEL_TABLE_JOIN"}) {
+    SCOPED_TRACE(table);
+    EXPECT_NE(ExecSql(Database.get(), "SELECT rowid FROM " + table), "");
+    EXPECT_EQ(ColumnText(Database.get(), "SELECT count(*) FROM sqlite_schema WHERE tbl_name = '" + table +
+                                             "' AND name LIKE 'sqlite_autoindex%'"),
+              "0");
+  }
+  EXPECT_EQ(ExecSql(Database.get(), "SELECT rowid FROM ZEL_DESC_FIELD"), "") << "a counter is the row key";
+}
+
 // What Jet refuses is refused here too.
 TEST_F(Schema, ConstraintsKeepJetsBehaviour) {
   const struct {

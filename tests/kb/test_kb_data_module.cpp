@@ -71,6 +71,32 @@ TEST_F(DataModule, CheckDBWithoutTheLibraryReportsEveryCheckInOrder) {
   EXPECT_EQ(FLog.CountOf(ltWarning), 5u);
 }
 
+// With the built library and no files, each check's own message comes
+// right before the warning about that check.
+TEST_F(DataModule, CheckDBWarnsRightAfterEachCheck) {
+  TTempFolder empty;
+  TVornDataModule module(BuildModulesFolder(), empty.WideFolder(), empty.WideFile("a.mdb"), SourceAdoStruct,
+                         DescMainStruct, nullptr, false, FLog.WriteHandler());
+  EXPECT_FALSE(module.CheckDB());
+  const auto missing = [](const WideString& AFile) { return u"Файл БД \"" + AFile + u"\" не найден"; };
+  const WideString descr = empty.WideFile("descr_db.mdb");
+  const WideString data = empty.WideFile("a.mdb");
+  const std::vector<WideString> expected = {
+      u"Проверка БД \"" + data + u"\" DllPath=\"" + BuildModulesFolder() + u"\"",
+      missing(descr),
+      u"MSAccess_CheckUser(ReportBuilder) = False <TVornDataModule.CheckDB>",
+      missing(descr),
+      u"MSAccess_CheckData(ReportBuilder) = False <TVornDataModule.CheckDB>",
+      missing(data),
+      u"MSAccess_CheckUser = False <TVornDataModule.CheckDB>",
+      missing(data),
+      u"MSAccess_CheckData = False <TVornDataModule.CheckDB>",
+      missing(descr),
+      u"MSAccess_CheckDescr = False <TVornDataModule.CheckDB>",
+  };
+  EXPECT_EQ(FLog.Texts(), expected) << FLog.All();
+}
+
 TEST_F(DataModule, CheckDBPassesSoundFilesWithTheBuiltLibrary) {
   auto module = Module(BuildModulesFolder());
   EXPECT_TRUE(module->CheckDB()) << FLog.All();

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "KnowledgeBaseFiles.h"
+#include "db/RowidLayout.h"
 #include "LogRecorder.h"
 #include "db/LockHolder.h"
 #include "Vorn_AI_Source_Ado.h"
@@ -130,6 +131,18 @@ TEST_F(SourceAdo, NewFreimHandsOutIdsAboveWhatIsStored) {
   CreateDataDatabase(FFolder.WideFile("new.mdb"));
   TStore fresh = InitializedStore("new.mdb");
   EXPECT_EQ(fresh->NewFreim(0, 7), 1024);
+}
+
+// A file made before the frames were keyed by "Id" alone works as it is.
+TEST_F(SourceAdo, AFileWithTheRowKeyWorksAsItIs) {
+  CreateRowidDataDatabase(FFolder.WideFile("rowid.mdb"));
+  TStore store = Store("rowid.mdb");
+  EXPECT_TRUE(store->Initialize());
+  EXPECT_EQ(FLog.CountOf(ltWarning), 0u) << FLog.All();
+  EXPECT_FALSE(FLog.Contains(u"Ошибка при создании фрейма. Фрейм не создан.")) << FLog.All();
+  EXPECT_EQ(store->NewFreim(0, 7), 1024);
+  EXPECT_TRUE(store->LoadFreim(1024));
+  EXPECT_EQ(Query("SELECT count(*) FROM Freims WHERE rowid > 0", "rowid.mdb"), "61");
 }
 
 TEST_F(SourceAdo, LoadFreimReadsTheStoredRow) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,11 @@ TEST_F(Vxkb, AFreshSetPassesEveryCheck) {
   EXPECT_TRUE(MSAccess_CheckDescr(ModulesFolder(), Descr(), SourceAdoStruct, log));
   EXPECT_EQ(Log.All(), "");
   EXPECT_NO_THROW(WorkgroupCheckLogin(Workgroup(), WorkgroupAccountName, DataBasePasswordDefault));
+  {
+    TSQLiteDatabase database = OpenOrCreateSqlite(SysFile("bin/DB/VXAgentChat.mdb"));
+    EXPECT_THAT(ExecSql(database.get(), "SELECT rowid FROM Freims"), HasSubstr("no such column"))
+        << "frames are keyed by \"Id\" alone";
+  }
 
   EXPECT_EQ(RunVxkb({"check", Path("bin/DB/VXAgentChat.mdb")}).ExitCode, 0);
   EXPECT_EQ(RunVxkb({"check", "--descr", Path("DataBase/descr_db.mdb")}).ExitCode, 0);
@@ -112,6 +118,51 @@ TEST_F(Vxkb, PasswordFromStandardInput) {
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
   EXPECT_NO_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", AnsiToWide("s3cret ключ"_ansi)));
   EXPECT_THROW(WorkgroupCheckLogin(File("own.mdw"), u"ZEL", DataBasePasswordDefault), EDatabaseError);
+}
+
+// The program's password is never empty, so a workgroup file with an empty
+// one could never be used.
+TEST_F(Vxkb, AnEmptyPasswordIsRefused) {
+  const struct {
+    QStringList Arguments;
+    QByteArray Input;
+    const char* Workgroup;
+  } cases[] = {
+      {{"new-workgroup", "--password-stdin", Path("own.mdw")}, "", "own.mdw"},
+      {{"new-workgroup", "--password-stdin", Path("own.mdw")}, "\n", "own.mdw"},
+      {{"create", "--password-stdin", Path("bin")}, "", "DataBase/tuvek.mdw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+    const TRun run = RunVxkb(c.Arguments, c.Input);
+    EXPECT_EQ(run.ExitCode, 1) << run.Out;
+    EXPECT_THAT(run.Out, HasSubstr(Utf8("пароль пуст"_ansi)));
+    EXPECT_THAT(run.Out, HasSubstr(std::filesystem::path(c.Workgroup).filename().string() + "\""));
+    EXPECT_FALSE(std::filesystem::exists(SysFile(c.Workgroup)));
+  }
+}
+
+// One line that names the file and the cause, whatever the command.
+TEST_F(Vxkb, AMissingFileOrAFolderIsOneLine) {
+  std::filesystem::create_directory(SysFile("folder.mdb"));
+  const struct {
+    const char* Command;
+    const char* File;
+    const char* Cause;
+  } cases[] = {
+      {"check", "none.mdb", "\" не найден"_ansi},
+      {"list", "none.mdb", "\" не найден"_ansi},
+      {"check", "folder.mdb", "\" - папка, а не файл БД"_ansi},
+      {"list", "folder.mdb", "\" - папка, а не файл БД"_ansi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Command) + " " + c.File);
+    const TRun run = RunVxkb({c.Command, Path(c.File)});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
+    EXPECT_THAT(run.Out, HasSubstr(SysFile(c.File) + Utf8(c.Cause)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb")));
 }
 
 TEST_F(Vxkb, ListsTheFramesOfAStore) {
