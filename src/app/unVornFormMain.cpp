@@ -3,7 +3,7 @@
 #include "unPaths.h"
 
 TVornFormMain::TVornFormMain(QWidget* AOwner) : TVornForm(AOwner) {
-  LogName = WideToAnsi(ChangeFileExt(ExtractFileName(ExecutablePath()), u""));
+  LogName = WideToAnsi(ProgramBaseName(ExecutablePath()));
   if (TApplication* app = TApplication::Instance()) {
     QPointer<TVornFormMain> self(this);
     app->OnException = [self](const AnsiString& AMessage, const AnsiString& AClassName) {
@@ -19,7 +19,7 @@ void TVornFormMain::LogEventError(const AnsiString& AMessage, const AnsiString& 
 }
 
 void TVornFormMain::ReadConfig() {
-  if (ConfigFileName.empty()) ConfigFileName = ChangeFileExt(ExtractFileName(ExecutablePath()), u".config");
+  if (ConfigFileName.empty()) ConfigFileName = ProgramBaseName(ExecutablePath()) + u".config";
   if (ExtractFilePath(ConfigFileName).empty())
     ConfigFileName = (ConfigFilePath.empty() ? ExecutableFolder() : ConfigFilePath) + ConfigFileName;
   Config = std::make_unique<TVornXmlDocument1>(ConfigFileName, TAddToLog());

@@ -8,7 +8,7 @@
 
 class TVornFormMain : public TVornForm {
  public:
-  // LogID 123, LogName the executable's name without folder and extension.
+  // LogID 123, LogName the executable's ProgramBaseName.
   explicit TVornFormMain(QWidget* AOwner = nullptr);
   ~TVornFormMain() override;
 

@@ -104,6 +104,13 @@ TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
   EXPECT_TRUE(fs::exists(Folder / "Configs" / "chat2.config"));
   EXPECT_FALSE(fs::exists(Folder / "Configs" / "VXAgentChat.config"));
   EXPECT_TRUE(fs::exists(Folder / "Logs"));
+
+  // A dot in the name is part of the name, not an extension.
+  ASSERT_EQ(RunChild("my.chat"), 0);
+  EXPECT_TRUE(fs::exists(Folder / "Configs" / "my.chat.config"));
+  EXPECT_TRUE(fs::exists(Folder / "Logs" / "my.chat.log"));
+  EXPECT_FALSE(fs::exists(Folder / "Configs" / "my.config"));
+  EXPECT_FALSE(fs::exists(Folder / "Logs" / "my.log"));
 }
 
 // Runs in the copied program: starts the main window as the program entry
