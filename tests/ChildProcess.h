@@ -55,6 +55,8 @@ class TChildProcess {
     FPid = 0;
     return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The child's process id; 0 once it has ended.
+  pid_t Pid() const { return FPid; }
   // Ends the child at once; true when that signal is what ended it.
   bool Kill() {
     if (FPid <= 0) return false;
