@@ -1,5 +1,7 @@
 #include "unVornFormMain.h"
 
+#include "unGlobals.h"
+#include "unLogFile.h"
 #include "unPaths.h"
 
 TVornFormMain::TVornFormMain(QWidget* AOwner) : TVornForm(AOwner) {
@@ -22,9 +24,20 @@ void TVornFormMain::ReadConfig() {
   if (ConfigFileName.empty()) ConfigFileName = ProgramBaseName(ExecutablePath()) + u".config";
   if (ExtractFilePath(ConfigFileName).empty())
     ConfigFileName = (ConfigFilePath.empty() ? ExecutableFolder() : ConfigFilePath) + ConfigFileName;
-  Config = std::make_unique<TVornXmlDocument1>(ConfigFileName, TAddToLog());
+  Config = std::make_unique<TVornXmlDocument1>(
+      ConfigFileName, [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                             const TVarRecs& AParams) { return LogConfigMessage(AGroup, AType, AStrMsg, AParams); });
   ConfigNode = Config->Root->GetChild(u"FormMain");
   LoadPlacement();
+}
+
+// The log root is built from the configuration and closed before it is
+// saved; meanwhile the log file is the only log there is.
+bool TVornFormMain::LogConfigMessage(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                                     const TVarRecs& AParams) {
+  if (LogRoot) return AddToLog(AGroup, AType, AStrMsg, AParams);
+  if (!LogTypeSet.Contains(lFile)) return false;
+  return MakeLog<TLogFileText>(LogFileNameFor(ExecutablePath(), LogFilePath))->AddToLog(AGroup, AType, AStrMsg, AParams);
 }
 
 void TVornFormMain::OpenConfig() {
@@ -52,9 +65,11 @@ void TVornFormMain::CloseConfig() {
   SavePlacement();
   if (Config) {
     try {
-      Config->SaveToFile(ConfigFileName);
+      // Without its folder ("Configs") the configuration is simply not kept;
+      // any other failure the document reports.
+      if (FolderExists(ExtractFilePath(ConfigFileName))) Config->SaveToFile(ConfigFileName);
     } catch (...) {
-      // Without a "Configs" folder the configuration is simply not kept.
+      // The window goes all the same.
     }
     ConfigNode = nullptr;
     Config.reset();
