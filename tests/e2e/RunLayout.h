@@ -1,5 +1,6 @@
 // A fresh run layout in a temporary folder, laid out as an installation:
-// bin/ with a copy of this program as the program and an empty Configs/, the
+// bin/ with a copy of this program (or of the built program) as the
+// program and an empty Configs/, the
 // knowledge-base files made by vxkb (bin/DB/, DataBase/), and the build's
 // Modules/ with the check library.
 #pragma once
@@ -27,12 +28,16 @@ inline fs::path BuildDir() {
   return folder;
 }
 
+// What bin/VXAgentChat is: this test program, whose *Child suites run the
+// program as its entry does, or the program as the build made it.
+enum class TLaidOutProgram { ThisTestProgram, BuiltProgram };
+
 class TRunLayout {
  public:
-  // This program becomes bin/VXAgentChat.
-  TRunLayout() {
+  explicit TRunLayout(TLaidOutProgram AProgram = TLaidOutProgram::ThisTestProgram) {
     fs::create_directories(Bin() / "Configs");
-    CopyThisProgram(Program());
+    if (AProgram == TLaidOutProgram::ThisTestProgram) CopyThisProgram(Program());
+    else fs::copy_file(BuildDir() / "bin" / "VXAgentChat", Program());
     fs::create_directory_symlink(BuildDir() / "Modules", FFolder / "Modules");
     const int created = QProcess::execute(QString::fromStdString((BuildDir() / "bin" / "vxkb").string()),
                                           {QStringLiteral("create"), QString::fromStdString(Bin().string())});
