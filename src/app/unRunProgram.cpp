@@ -26,9 +26,10 @@ void ReportMissingDisplay(QtMsgType AType, const QMessageLogContext& AContext, c
   }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  std::fprintf(stderr, "%s: %s (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n", WideToUtf8(ExtractFileName(ExecutablePath())).c_str(),
-               AnsiToUtf8("для работы нужен графический сеанс, но дисплей недоступен"_ansi).c_str(), display ? display : "",
-               wayland ? wayland : "");
+  const AnsiString need = "для работы нужен графический сеанс, но дисплей недоступен"_ansi;
+  std::fprintf(stderr, "%s: %s (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+               WideToUtf8(ExtractFileName(ExecutablePath())).c_str(), AnsiToUtf8(need).c_str(),
+               display ? display : "", wayland ? wayland : "");
   std::fflush(stderr);
   // Half-built, the application must not be torn down.
   std::_Exit(1);

@@ -37,7 +37,8 @@ bool TVornFormMain::LogConfigMessage(TLogGroupMessage AGroup, TLogTypeMessage AT
                                      const TVarRecs& AParams) {
   if (LogRoot) return AddToLog(AGroup, AType, AStrMsg, AParams);
   if (!LogTypeSet.Contains(lFile)) return false;
-  return MakeLog<TLogFileText>(LogFileNameFor(ExecutablePath(), LogFilePath))->AddToLog(AGroup, AType, AStrMsg, AParams);
+  const auto file = MakeLog<TLogFileText>(LogFileNameFor(ExecutablePath(), LogFilePath));
+  return file->AddToLog(AGroup, AType, AStrMsg, AParams);
 }
 
 void TVornFormMain::OpenConfig() {

@@ -107,10 +107,11 @@ std::string SaveTarget(std::string APath) {
   for (int followed = 0; followed < 40; ++followed) {
     struct stat info {};
     if (::lstat(APath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return APath;
-    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
-    const ssize_t length = ::readlink(APath.c_str(), target.data(), target.size());
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(APath.c_str(), buffer, sizeof buffer);
     if (length < 0) RaiseSystemError(errno);
-    target.resize(static_cast<size_t>(length));
+    if (length == 0 || static_cast<size_t>(length) == sizeof buffer) RaiseSystemError(ENAMETOOLONG);
+    const std::string target(buffer, static_cast<size_t>(length));
     const size_t slash = APath.rfind('/');
     APath = target.front() == '/' || slash == std::string::npos ? target : APath.substr(0, slash + 1) + target;
   }
@@ -151,8 +152,8 @@ void RewriteInPlace(const std::string& APath, std::string_view ABytes) {
     const int error = ::posix_fallocate(file.Get(), 0, static_cast<off_t>(ABytes.size()));
     if (error != 0 && error != EOPNOTSUPP && error != EINVAL) RaiseSystemError(error);
   }
-  if (::lseek(file.Get(), 0, SEEK_SET) != 0 || !WriteAll(file.Get(), ABytes) ||
-      ::ftruncate(file.Get(), static_cast<off_t>(ABytes.size())) != 0 || ::fsync(file.Get()) != 0 || !file.Close())
+  if (!WriteAll(file.Get(), ABytes) || ::ftruncate(file.Get(), static_cast<off_t>(ABytes.size())) != 0 ||
+      ::fsync(file.Get()) != 0 || !file.Close())
     RaiseSystemError(errno);
 }
 

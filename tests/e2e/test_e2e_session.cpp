@@ -90,8 +90,8 @@ TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSession) {
   TProgramCall call(layout.Program().string(), {}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711"}, {"WAYLAND_DISPLAY"},
                     errors.string());
   EXPECT_EQ(TChildProcess([&] { return call.Exec(); }).Wait(), 1);
-  EXPECT_NE(ReadBytes(errors).find(AnsiToUtf8("VXAgentChat: для работы нужен графический сеанс"_ansi)), std::string::npos)
-      << ReadBytes(errors);
+  const std::string said = ReadBytes(errors);
+  EXPECT_NE(said.find(AnsiToUtf8("VXAgentChat: для работы нужен графический сеанс"_ansi)), std::string::npos) << said;
 }
 
 }  // namespace
