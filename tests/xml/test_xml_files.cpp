@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <fstream>
 
 #include "ChildProcess.h"
 #include "XmlReference.h"
@@ -125,6 +126,18 @@ TEST_F(XmlFiles, LoadFromFileNames) {
   EXPECT_FALSE(document.LoadFromFile(Utf8ToWide(Folder.Path().string())));  // a folder cannot be opened
 }
 
+// Lets this process map at most AGrowth more bytes than it has now (measured
+// from what it has: a sanitized build has reserved terabytes already).
+void LimitMemoryGrowth(rlim_t AGrowth) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line) && !line.starts_with("VmSize:")) {
+  }
+  const rlim_t now = std::stoull(line.substr(line.find_first_of("0123456789"))) * 1024;
+  const struct rlimit memory = {now + AGrowth, now + AGrowth};
+  ::setrlimit(RLIMIT_AS, &memory);
+}
+
 // Only regular files are read, and none larger than a configuration can be;
 // nothing else may hang or exhaust the program. Each read runs in a child
 // that is ended when it takes too long or too much memory.
@@ -140,8 +153,7 @@ TEST_F(XmlFiles, OnlyRegularFilesOfAConfigurationsSizeAreRead) {
     SCOPED_TRACE(file);
     const WideString name = Folder.WideFile(file);
     TChildProcess reader([&] {
-      struct rlimit memory = {1u << 30, 1u << 30};
-      ::setrlimit(RLIMIT_AS, &memory);
+      LimitMemoryGrowth(1u << 30);
       try {
         TRecordingXmlDocument document(name);
         if (document.LoadResult || XmlReference::Dump(*document.Root) != "[Config] text=\"\"\n") return 1;
