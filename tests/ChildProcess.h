@@ -5,10 +5,12 @@
 // so that benchmarks can use it too.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,8 @@ class TChildProcess {
     FPid = 0;
     return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The child's process id; 0 once it has ended.
+  pid_t Pid() const { return FPid; }
   // Ends the child at once; true when that signal is what ended it.
   bool Kill() {
     if (FPid <= 0) return false;
@@ -89,26 +93,60 @@ inline void CopyThisProgram(const std::filesystem::path& ACopy) {
 // True in a copy started by RunChildSuite.
 inline bool InChildSuite() { return std::getenv(ChildSuiteVariable) != nullptr; }
 
+// What a child needs to run a program, made before the fork: the child
+// only calls functions that are safe there.
+class TProgramCall {
+ public:
+  // AProgram with AArguments; the environment is this process's with each
+  // of ASettings ("NAME=value") in place of its name and the names in
+  // AUnset left out; standard error goes to AErrorFile when one is given.
+  TProgramCall(const std::string& AProgram, const std::vector<std::string>& AArguments,
+               const std::vector<std::string>& ASettings, const std::vector<std::string>& AUnset = {},
+               const std::string& AErrorFile = std::string())
+      : FStrings{AProgram}, FErrorFile(AErrorFile) {
+    FStrings.insert(FStrings.end(), AArguments.begin(), AArguments.end());
+    const size_t argumentCount = FStrings.size();
+    FStrings.insert(FStrings.end(), ASettings.begin(), ASettings.end());
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string setting = *entry;
+      const std::string name = setting.substr(0, setting.find('='));
+      const auto named = [&](const std::string& AOther) {
+        return AOther == name || AOther.compare(0, name.size() + 1, name + "=") == 0;
+      };
+      if (std::none_of(ASettings.begin(), ASettings.end(), named) && std::none_of(AUnset.begin(), AUnset.end(), named))
+        FStrings.push_back(setting);
+    }
+    for (size_t i = 0; i < argumentCount; ++i) FArguments.push_back(FStrings[i].data());
+    FArguments.push_back(nullptr);
+    for (size_t i = argumentCount; i < FStrings.size(); ++i) FArguments.push_back(FStrings[i].data());
+    FArguments.push_back(nullptr);
+    FSettings = FArguments.data() + argumentCount + 1;
+  }
+  TProgramCall(const TProgramCall&) = delete;
+  TProgramCall& operator=(const TProgramCall&) = delete;
+
+  // In the child: becomes the program; answers 127 only when it cannot.
+  int Exec() {
+    if (!FErrorFile.empty()) {
+      const int file = ::open(FErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0 || ::dup2(file, STDERR_FILENO) < 0) return 127;
+    }
+    ::execve(FArguments[0], FArguments.data(), FSettings);
+    return 127;
+  }
+
+ private:
+  std::vector<std::string> FStrings;
+  std::vector<char*> FArguments;  // the arguments, nullptr, the settings, nullptr
+  char** FSettings = nullptr;
+  std::string FErrorFile;
+};
+
 // Runs the suite AChildSuite of the test program ACopy (a copy of this one),
 // its windows on the offscreen platform; answers its exit code, -1 when it
 // crashed or did not end within a minute.
 inline int RunChildSuite(const std::filesystem::path& ACopy, const std::string& AChildSuite) {
-  std::string program = ACopy.string();
-  std::string filter = "--gtest_filter=" + AChildSuite + ".*";
-  std::vector<std::string> environment = {ChildSuiteVariable + std::string("=1"), "QT_QPA_PLATFORM=offscreen"};
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string setting = *entry;
-    const std::string name = setting.substr(0, setting.find('='));
-    if (name != ChildSuiteVariable && name != "QT_QPA_PLATFORM") environment.push_back(setting);
-  }
-  // Made before the fork: the child only calls execve.
-  std::vector<char*> arguments = {program.data(), filter.data(), nullptr};
-  std::vector<char*> settings;
-  for (std::string& setting : environment) settings.push_back(setting.data());
-  settings.push_back(nullptr);
-  return TChildProcess([&] {
-           ::execve(arguments[0], arguments.data(), settings.data());
-           return 127;
-         })
-      .Wait();
+  TProgramCall call(ACopy.string(), {"--gtest_filter=" + AChildSuite + ".*"},
+                    {ChildSuiteVariable + std::string("=1"), "QT_QPA_PLATFORM=offscreen"});
+  return TChildProcess([&] { return call.Exec(); }).Wait();
 }

@@ -8,11 +8,8 @@
 #include "unPaths.h"
 
 WideString LogFileNameFor(const WideString& AExecutablePath, const WideString& ALogFilePath) {
-  WideString baseName = ExtractFileName(AExecutablePath);
-  const int32_t dot = LastCharPos(baseName, u'.');
-  if (dot > 0) baseName.resize(static_cast<size_t>(dot - 1));
   const WideString folder = ALogFilePath.empty() ? ExtractFilePath(AExecutablePath) : ALogFilePath;
-  return folder + baseName + u".log";
+  return folder + ProgramBaseName(AExecutablePath) + u".log";
 }
 
 TLogDocumentsAll::TLogDocumentsAll(TVornXmlNode1* AConfig, TLogTypeSet ALogTypeSet, const WideString& ALogFilePath,

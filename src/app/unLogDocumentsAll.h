@@ -25,5 +25,5 @@ class TLogDocumentsAll : public TLogDocuments {
 };
 
 // The log file of an executable: ALogFilePath (or the executable's folder
-// when empty), the executable's name up to its last ".", and ".log".
+// when empty), ProgramBaseName of the executable, and ".log".
 WideString LogFileNameFor(const WideString& AExecutablePath, const WideString& ALogFilePath);

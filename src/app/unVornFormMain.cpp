@@ -1,9 +1,11 @@
 #include "unVornFormMain.h"
 
+#include "unGlobals.h"
+#include "unLogFile.h"
 #include "unPaths.h"
 
 TVornFormMain::TVornFormMain(QWidget* AOwner) : TVornForm(AOwner) {
-  LogName = WideToAnsi(ChangeFileExt(ExtractFileName(ExecutablePath()), u""));
+  LogName = WideToAnsi(ProgramBaseName(ExecutablePath()));
   if (TApplication* app = TApplication::Instance()) {
     QPointer<TVornFormMain> self(this);
     app->OnException = [self](const AnsiString& AMessage, const AnsiString& AClassName) {
@@ -19,12 +21,24 @@ void TVornFormMain::LogEventError(const AnsiString& AMessage, const AnsiString& 
 }
 
 void TVornFormMain::ReadConfig() {
-  if (ConfigFileName.empty()) ConfigFileName = ChangeFileExt(ExtractFileName(ExecutablePath()), u".config");
+  if (ConfigFileName.empty()) ConfigFileName = ProgramBaseName(ExecutablePath()) + u".config";
   if (ExtractFilePath(ConfigFileName).empty())
     ConfigFileName = (ConfigFilePath.empty() ? ExecutableFolder() : ConfigFilePath) + ConfigFileName;
-  Config = std::make_unique<TVornXmlDocument1>(ConfigFileName, TAddToLog());
+  Config = std::make_unique<TVornXmlDocument1>(
+      ConfigFileName, [this](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                             const TVarRecs& AParams) { return LogConfigMessage(AGroup, AType, AStrMsg, AParams); });
   ConfigNode = Config->Root->GetChild(u"FormMain");
   LoadPlacement();
+}
+
+// The log root is built from the configuration and closed before it is
+// saved; meanwhile the log file is the only log there is.
+bool TVornFormMain::LogConfigMessage(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                                     const TVarRecs& AParams) {
+  if (LogRoot) return AddToLog(AGroup, AType, AStrMsg, AParams);
+  if (!LogTypeSet.Contains(lFile)) return false;
+  const auto file = MakeLog<TLogFileText>(LogFileNameFor(ExecutablePath(), LogFilePath));
+  return file->AddToLog(AGroup, AType, AStrMsg, AParams);
 }
 
 void TVornFormMain::OpenConfig() {
@@ -52,9 +66,11 @@ void TVornFormMain::CloseConfig() {
   SavePlacement();
   if (Config) {
     try {
-      Config->SaveToFile(ConfigFileName);
+      // Without its folder ("Configs") the configuration is simply not kept;
+      // any other failure the document reports.
+      if (FolderExists(ExtractFilePath(ConfigFileName))) Config->SaveToFile(ConfigFileName);
     } catch (...) {
-      // Without a "Configs" folder the configuration is simply not kept.
+      // The window goes all the same.
     }
     ConfigNode = nullptr;
     Config.reset();

@@ -8,14 +8,14 @@
 
 class TVornFormMain : public TVornForm {
  public:
-  // LogID 123, LogName the executable's name without folder and extension.
+  // LogID 123, LogName the executable's ProgramBaseName.
   explicit TVornFormMain(QWidget* AOwner = nullptr);
   ~TVornFormMain() override;
 
   // Disposes the log root (after storing the log window's placement and
   // closing it), stores this window's placement, saves and releases the
-  // configuration. An error of the log root leaves at once; saving errors
-  // are swallowed.
+  // configuration. An error of the log root leaves at once; a save that
+  // fails is logged, nothing more.
   virtual void CloseConfig();
   // Reads the configuration file and applies the placement of "FormMain"
   // (errors swallowed), then builds the log root from its "Logs" child.
@@ -34,6 +34,10 @@ class TVornFormMain : public TVornForm {
 
  private:
   void ReadConfig();
+  // The configuration document's messages (a save that failed): to the log
+  // root while it exists, otherwise into the log file when there is one.
+  bool LogConfigMessage(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
+                        const TVarRecs& AParams);
   // Logs an error that escaped an event handler.
   void LogEventError(const AnsiString& AMessage, const AnsiString& AClassName);
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "unPaths.h"
 
@@ -73,6 +74,12 @@ bool CopyFileContents(const WideString& ASource, const WideString& ADestination)
 int32_t LastCharPos(std::u16string_view AText, WideChar AChar) {
   const size_t pos = AText.rfind(AChar);
   return pos == std::u16string_view::npos ? 0 : static_cast<int32_t>(pos + 1);
+}
+
+AnsiString SystemErrorText(int AErrorCode) {
+  char buffer[256];
+  // The GNU form answers a text that may or may not lie in the buffer.
+  return Utf8ToAnsi(::strerror_r(AErrorCode, buffer, sizeof buffer));
 }
 
 bool AddToLogSafely(const TAddToLog& ALog, TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,

@@ -85,3 +85,6 @@ bool WriteAll(int AHandle, std::string_view ABytes);
 bool CopyFileContents(const WideString& ASource, const WideString& ADestination);
 // 1-based position of the last AChar in AText, 0 when absent.
 int32_t LastCharPos(std::u16string_view AText, WideChar AChar);
+// The system's text for an errno value, in the system code page (the C
+// library gives it in the locale's encoding, UTF-8 here).
+AnsiString SystemErrorText(int AErrorCode);

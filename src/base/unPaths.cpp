@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -41,6 +42,18 @@ WideString ExecutablePath() {
 }
 
 WideString ExecutableFolder() { return ExtractFilePath(ExecutablePath()); }
+
+WideString ProgramBaseName(std::u16string_view AExecutablePath) {
+  constexpr std::u16string_view WindowsExtension = u".exe";
+  std::u16string_view name = AExecutablePath.substr(NamePos(AExecutablePath));
+  const auto sameLetter = [](char16_t ALower, char16_t AChar) {
+    return AChar == ALower || AChar == ALower - (u'a' - u'A');
+  };
+  if (name.size() > WindowsExtension.size() &&
+      std::equal(WindowsExtension.begin(), WindowsExtension.end(), name.end() - WindowsExtension.size(), sameLetter))
+    name.remove_suffix(WindowsExtension.size());
+  return WideString(name);
+}
 
 std::string ToSysPath(std::u16string_view APath) { return WideToUtf8(APath); }
 WideString FromSysPath(std::string_view APath) { return Utf8ToWide(APath); }

@@ -18,6 +18,10 @@ WideString IncludeTrailingPathDelimiter(std::u16string_view AFolder);
 // The running executable's full path (from /proc/self/exe).
 WideString ExecutablePath();
 WideString ExecutableFolder();
+// The name that an executable's own files (".config", ".log") take: the file
+// name without folder and without a trailing ".exe" in any letter case. An
+// executable has no extension here, so "my.chat" stays whole.
+WideString ProgramBaseName(std::u16string_view AExecutablePath);
 
 // File-system names for the C library: paths travel as UTF-8.
 std::string ToSysPath(std::u16string_view APath);

@@ -5,7 +5,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "unGlobals.h"
@@ -14,8 +13,6 @@
 namespace {
 
 thread_local const TServedCall* CurrentCall = nullptr;
-
-AnsiString SystemErrorText(int AErrorCode) { return Utf8ToAnsi(std::strerror(AErrorCode)); }
 
 }  // namespace
 

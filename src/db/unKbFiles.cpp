@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unGlobals.h"
 #include "unKbSchema.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
@@ -56,7 +56,7 @@ class TTemporaryFile {
         FPath = path;
       } else if (errno != EEXIST) {
         throw EInOutError(
-            Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))}));
+            Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, SystemErrorText(errno)}));
       }
     }
   }
@@ -90,7 +90,7 @@ void CreateDatabaseFile(const WideString& AFileName, const std::function<void(sq
   if (link(temporary.Path().c_str(), ToSysPath(AFileName).c_str()) != 0) {
     if (errno == EEXIST) throw EInOutError(Format("Файл \"%s\" уже существует"_ansi, {AFileName}));
     throw EInOutError(
-        Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))}));
+        Format("Не удалось создать файл \"%s\": %s"_ansi, {AFileName, SystemErrorText(errno)}));
   }
 }
 

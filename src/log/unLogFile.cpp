@@ -108,7 +108,7 @@ bool AppendLine(const std::string& ALogFile, const TOldFile& AOldFile, TLogTypeM
 bool WriteLogFile(TLogTypeMessage AType, const AnsiString& AText, const WideString& AFileName,
                   const WideString& AOldFileName, const WideString& ADir) {
   try {
-    const WideString defaultName = AFileName.empty() ? ChangeFileExt(ExtractFileName(ExecutablePath()), u".log") : u"";
+    const WideString defaultName = AFileName.empty() ? ProgramBaseName(ExecutablePath()) + u".log" : u"";
     const WideString& fileName = AFileName.empty() ? defaultName : AFileName;
     // Worked out only when a move needs it: most lines do not.
     const auto oldFile = [&] {

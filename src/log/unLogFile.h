@@ -13,7 +13,7 @@ inline constexpr int64_t LogFileSizeLimit = 500000;
 
 // Appends "yyyy.mm.dd hh:nn:ss:zzz" (local time), the type word of AType
 // and AText, ended by CR LF. AText "=" or "-" alone becomes 61 of that
-// character. An empty AFileName means the executable's name with ".log";
+// character. An empty AFileName means the executable's ProgramBaseName with ".log";
 // an empty AOldFileName means AFileName + ".old"; a name without a folder
 // lies in the executable's folder. A non-empty ADir becomes the process's
 // current folder. Answers true when the line was written; false on any

@@ -39,7 +39,7 @@ TProgram::TProgram(const std::vector<AnsiString>& AArguments, const WideString& 
   ExePath = AExePath;
   ExeName = ExtractFileName(ExePath);
   ExeFolder = ExtractFilePath(ExePath);
-  ProgramName = ChangeFileExt(ExeName, u"");
+  ProgramName = ProgramBaseName(ExeName);
   LogName = ProgramName;
   LogID = 1000;
   Started = Now();

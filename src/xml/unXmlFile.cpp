@@ -1,13 +1,18 @@
 // Documents and their files: reading a file line by line into the scanner,
 // and saving through a temporary file so that a failed save never leaves a
-// half-written or empty file behind.
+// half-written or empty file behind (and tidying up after saves that were
+// killed half-way).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "unExceptions.h"
@@ -40,52 +45,87 @@ class TFileHandle {
   int FHandle;
 };
 
-// The bytes of a file; false when it cannot be opened for reading (missing,
-// not allowed, a folder). A failure while reading raises EInOutError.
-bool ReadFileBytes(const WideString& AFileName, std::string& ABytes) {
-  TFileHandle file(::open(ToSysPath(AFileName).c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.Valid()) return false;
+// No configuration comes near this; a larger file is refused unread.
+constexpr size_t LargestReadableFile = 64u << 20;
+
+[[noreturn]] void RaiseSystemError(int AErrorCode) { throw EInOutError(SystemErrorText(AErrorCode)); }
+
+[[noreturn]] void RaiseNotRegularFile() { throw EInOutError("это не обычный файл"_ansi); }
+
+enum class TFileRead { Read, Unreadable, TooLarge };
+
+// The bytes of a regular file. Anything else counts as unreadable, and is
+// opened without blocking: a pipe with no writer must not hang the caller.
+// A failure while reading raises EInOutError.
+TFileRead ReadRegularFile(const WideString& AFileName, std::string& ABytes) {
+  TFileHandle file(::open(ToSysPath(AFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) return TFileRead::Unreadable;
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return TFileRead::Unreadable;
+  if (static_cast<uintmax_t>(info.st_size) > LargestReadableFile) return TFileRead::TooLarge;
   ABytes.clear();
-  if (S_ISREG(info.st_mode)) ABytes.reserve(static_cast<size_t>(info.st_size));
+  ABytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-    if (count == 0) return true;
+    if (count == 0) return TFileRead::Read;
     if (count < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError("Ошибка чтения файла \""_ansi + WideToAnsi(AFileName) + "\": " + std::strerror(errno));
+      throw EInOutError("Ошибка чтения файла \""_ansi + WideToAnsi(AFileName) + "\": " + SystemErrorText(errno));
     }
     ABytes.append(buffer, static_cast<size_t>(count));
+    // It may grow while being read.
+    if (ABytes.size() > LargestReadableFile) return TFileRead::TooLarge;
   }
 }
 
-// Lines end at LF (a CR before it belongs to the line end); each line is
-// trimmed and the lines are joined with nothing between them.
+// Lines end at CR, LF or CR LF; each line is trimmed and the lines are
+// joined with nothing between them. Each kind of line end is searched for
+// once per occurrence, so a file of one kind costs no more than before.
 WideString JoinTrimmedLines(std::string_view ABytes) {
   const WideString all = AnsiToWide(ABytes);
   const std::u16string_view text(all);
   WideString result;
   result.reserve(text.size());
+  size_t nextLf = FindXmlChar(text, 0, u'\n');
+  size_t nextCr = FindXmlChar(text, 0, u'\r');
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = FindXmlChar(text, start, u'\n');
-    const size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-    if (end == std::u16string_view::npos) end = text.size();
-    std::u16string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    result.append(TrimXmlView(line, xtBoth));
-    start = next;
+    if (nextLf < start) nextLf = FindXmlChar(text, start, u'\n');
+    if (nextCr < start) nextCr = FindXmlChar(text, start, u'\r');
+    const size_t end = std::min({nextLf, nextCr, text.size()});
+    result.append(TrimXmlView(text.substr(start, end - start), xtBoth));
+    start = end == nextCr && nextLf == end + 1 ? end + 2 : end + 1;
   }
   return result;
 }
+
+// The file a save writes: APath, or the file at the end of the chain of
+// symbolic links APath starts, so that the links stay links.
+std::string SaveTarget(std::string APath) {
+  // The system's own limit on links followed in one path.
+  for (int followed = 0; followed < 40; ++followed) {
+    struct stat info {};
+    if (::lstat(APath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return APath;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(APath.c_str(), buffer, sizeof buffer);
+    if (length < 0) RaiseSystemError(errno);
+    if (length == 0 || static_cast<size_t>(length) == sizeof buffer) RaiseSystemError(ENAMETOOLONG);
+    const std::string target(buffer, static_cast<size_t>(length));
+    const size_t slash = APath.rfind('/');
+    APath = target.front() == '/' || slash == std::string::npos ? target : APath.substr(0, slash + 1) + target;
+  }
+  RaiseSystemError(ELOOP);
+}
+
+// Temporary files of saves are named APath + ".~" + process id + "." + a counter.
+constexpr std::string_view TemporaryMark = ".~";
 
 // A new, empty file beside APath with a name no one else uses.
 int CreateTemporaryBeside(const std::string& APath, std::string& ATempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    ATempPath = APath + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    ATempPath = APath + std::string(TemporaryMark) + std::to_string(::getpid()) + "." + std::to_string(counter++);
     const int handle = ::open(ATempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle >= 0 || errno != EEXIST) return handle;
   }
@@ -99,24 +139,91 @@ void SyncFolderOf(const std::string& APath) {
   if (handle.Valid()) ::fsync(handle.Get());
 }
 
-// Writes ABytes into a temporary file beside APath and renames it over
-// APath. An old file keeps its permissions; on any failure it stays as it
-// was and the temporary file is removed.
-bool ReplaceFileContents(const std::string& APath, std::string_view ABytes) {
-  if (APath.empty()) return false;
-  std::string tempPath;
-  TFileHandle file(CreateTemporaryBeside(APath, tempPath));
-  if (!file.Valid()) return false;
-  struct stat old {};
-  const bool kept = ::stat(APath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const bool written = (!kept || ::fchmod(file.Get(), old.st_mode & 07777) == 0) && WriteAll(file.Get(), ABytes) &&
-                       ::fsync(file.Get()) == 0 && file.Close() && ::rename(tempPath.c_str(), APath.c_str()) == 0;
-  if (!written) {
-    ::unlink(tempPath.c_str());
-    return false;
+// Writes ABytes into the existing regular file APath itself. Not atomic:
+// only for a file whose folder takes no new files.
+void RewriteInPlace(const std::string& APath, std::string_view ABytes) {
+  TFileHandle file(::open(APath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.Valid()) RaiseSystemError(errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) RaiseSystemError(errno);
+  if (!S_ISREG(info.st_mode)) RaiseNotRegularFile();
+  // Room first, so that a full disk fails before a byte is changed.
+  if (static_cast<uintmax_t>(info.st_size) < ABytes.size()) {
+    const int error = ::posix_fallocate(file.Get(), 0, static_cast<off_t>(ABytes.size()));
+    if (error != 0 && error != EOPNOTSUPP && error != EINVAL) RaiseSystemError(error);
   }
-  SyncFolderOf(APath);
-  return true;
+  if (!WriteAll(file.Get(), ABytes) || ::ftruncate(file.Get(), static_cast<off_t>(ABytes.size())) != 0 ||
+      ::fsync(file.Get()) != 0 || !file.Close())
+    RaiseSystemError(errno);
+}
+
+// Writes ABytes into a temporary file beside APath (beside the target of a
+// link) and renames it over the old file, which keeps its permissions; on
+// any failure the old file stays as it was and the temporary file goes.
+// Where the folder takes no new files, a writable file is rewritten in
+// place. Raises EInOutError with the cause.
+void SaveFileBytes(const std::string& APath, std::string_view ABytes) {
+  const std::string target = SaveTarget(APath);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) RaiseNotRegularFile();
+  std::string tempPath;
+  TFileHandle file(CreateTemporaryBeside(target, tempPath));
+  if (!file.Valid()) {
+    if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, ABytes);
+    RaiseSystemError(errno);
+  }
+  const bool written = (!exists || ::fchmod(file.Get(), old.st_mode & 07777) == 0) && WriteAll(file.Get(), ABytes) &&
+                       ::fsync(file.Get()) == 0 && file.Close() && ::rename(tempPath.c_str(), target.c_str()) == 0;
+  if (!written) {
+    const int error = errno;
+    ::unlink(tempPath.c_str());
+    RaiseSystemError(error);
+  }
+  SyncFolderOf(target);
+}
+
+// True when a process of AProcessId may still be writing: it is this
+// process, or alive and running this program (also a copy replaced on disk
+// since it started), or alive and not to be looked into.
+bool MayStillBeSaving(pid_t AProcessId) {
+  if (AProcessId == ::getpid()) return true;
+  if (::kill(AProcessId, 0) != 0 && errno == ESRCH) return false;
+  const std::string theirs = "/proc/" + std::to_string(AProcessId) + "/exe";
+  struct stat theirFile {}, ourFile {};
+  if (::stat(theirs.c_str(), &theirFile) != 0) return errno != ENOENT;
+  if (::stat("/proc/self/exe", &ourFile) != 0) return true;
+  if (theirFile.st_dev == ourFile.st_dev && theirFile.st_ino == ourFile.st_ino) return true;
+  constexpr std::string_view Replaced = " (deleted)";
+  std::error_code error;
+  std::string path = std::filesystem::read_symlink(theirs, error).native();
+  if (path.ends_with(Replaced)) path.resize(path.size() - Replaced.size());
+  return error || path == ToSysPath(ExecutablePath());
+}
+
+// The process id in the name of a temporary file of APath's saves, 0 when
+// AName is not one.
+pid_t SaverOf(std::string_view AName, std::string_view AFileName) {
+  if (!AName.starts_with(AFileName) || !AName.substr(AFileName.size()).starts_with(TemporaryMark)) return 0;
+  const std::string_view rest = AName.substr(AFileName.size() + TemporaryMark.size());
+  pid_t processId = 0;
+  unsigned counter = 0;
+  const auto [afterId, idError] = std::from_chars(rest.data(), rest.data() + rest.size(), processId);
+  if (idError != std::errc() || processId <= 0 || afterId == rest.data() + rest.size() || *afterId != '.') return 0;
+  const auto [afterCounter, counterError] = std::from_chars(afterId + 1, rest.data() + rest.size(), counter);
+  return counterError == std::errc() && afterCounter == rest.data() + rest.size() ? processId : 0;
+}
+
+// Removes what saves of APath that never finished (the process was killed)
+// left beside it.
+void RemoveSaveLeftovers(const std::string& APath) {
+  namespace fs = std::filesystem;
+  const fs::path file(APath);
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
+    const pid_t saver = SaverOf(entry.path().filename().native(), file.filename().native());
+    if (saver > 0 && !MayStillBeSaving(saver)) fs::remove(entry.path(), error);
+  }
 }
 
 }  // namespace
@@ -125,17 +232,34 @@ bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
   const WideString name = AFileName.empty() ? FileName : AFileName;
   if (FileName.empty()) FileName = name;
   AddToLog(lgGeneral, ltInformation, "Загрузка XML файла \"%s\""_ansi, {name});
+  try {
+    RemoveSaveLeftovers(SaveTarget(ToSysPath(name)));
+  } catch (const std::exception&) {
+    // Leftovers are only tidied up; a bad link shows when the file is read.
+  }
   std::string bytes;
-  if (!ReadFileBytes(name, bytes)) return false;
+  switch (ReadRegularFile(name, bytes)) {
+    case TFileRead::Unreadable: return false;
+    case TFileRead::TooLarge:
+      AddToLog(lgGeneral, ltError, "XML файл \"%s\" не загружен: он больше %d МБ"_ansi,
+               {name, static_cast<int32_t>(LargestReadableFile >> 20)});
+      return false;
+    case TFileRead::Read: break;
+  }
   return LoadXml(JoinTrimmedLines(bytes));
 }
 
 bool TVornXmlDocument1::SaveToFile(const WideString& AFileName) {
+  const WideString name = AFileName.empty() ? FileName : AFileName;
   try {
+    if (name.empty()) throw EInOutError("имя файла не задано"_ansi);
     AnsiString bytes = WideToAnsi(GetXml());
     bytes.append("\r\n");
-    return ReplaceFileContents(ToSysPath(AFileName.empty() ? FileName : AFileName), bytes);
-  } catch (const std::exception&) {
+    SaveFileBytes(ToSysPath(name), bytes);
+    return true;
+  } catch (...) {
+    AddToLogSafely(OnAddToLog, lgGeneral, ltError, "Ошибка сохранения XML файла \"%s\": %s"_ansi,
+                   {name, CurrentExceptionMessage()});
     return false;
   }
 }

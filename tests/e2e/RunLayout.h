@@ -1,6 +1,7 @@
 // A fresh run layout in a temporary folder (or in a folder of a given name
 // inside it), laid out as an installation:
-// bin/ with a copy of this program as the program and an empty Configs/, the
+// bin/ with a copy of this program (or of the built program) as the
+// program and an empty Configs/, the
 // knowledge-base files made by vxkb (bin/DB/, DataBase/), and the build's
 // Modules/ with the check library.
 #pragma once
@@ -28,13 +29,18 @@ inline fs::path BuildDir() {
   return folder;
 }
 
+// What bin/VXAgentChat is: this test program, whose *Child suites run the
+// program as its entry does, or the program as the build made it.
+enum class TLaidOutProgram { ThisTestProgram, BuiltProgram };
+
 class TRunLayout {
  public:
-  // This program becomes bin/VXAgentChat; the layout lies in the folder
-  // AName (UTF-8) when one is given.
-  explicit TRunLayout(const std::string& AName = {}) : FRoot(AName.empty() ? FFolder.Path() : FFolder / AName) {
+  // The layout lies in the folder AName (UTF-8) when one is given.
+  explicit TRunLayout(TLaidOutProgram AProgram = TLaidOutProgram::ThisTestProgram, const std::string& AName = {})
+      : FRoot(AName.empty() ? FFolder.Path() : FFolder / AName) {
     fs::create_directories(Bin() / "Configs");
-    CopyThisProgram(Program());
+    if (AProgram == TLaidOutProgram::ThisTestProgram) CopyThisProgram(Program());
+    else fs::copy_file(BuildDir() / "bin" / "VXAgentChat", Program());
     fs::create_directory_symlink(BuildDir() / "Modules", FRoot / "Modules");
     const int created = QProcess::execute(QString::fromStdString((BuildDir() / "bin" / "vxkb").string()),
                                           {QStringLiteral("create"), QString::fromStdString(Bin().string())});

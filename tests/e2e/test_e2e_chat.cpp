@@ -57,7 +57,7 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
 // cannot spell, the knowledge base is still found, checked and opened.
 TEST(ProgramRun, FromAFolderOutsideWindows1251) {
   if (InChildSuite()) GTEST_SKIP() << "parent side only";
-  TRunLayout layout(WideToUtf8(u"Données 日本"));
+  TRunLayout layout(TLaidOutProgram::ThisTestProgram, WideToUtf8(u"Données 日本"));
   ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
 
   const std::string log = ReadBytes(layout.LogFile());

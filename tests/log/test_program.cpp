@@ -61,6 +61,12 @@ TEST(Program, NamesWithExtensionsAndTheProcessItself) {
   EXPECT_EQ(program->ExeName, u"my.chat.exe");
   EXPECT_EQ(program->ProgramName, u"my.chat");
   EXPECT_EQ(program->ExeFolder, u"/opt/my.app/");
+  // Executables have no extension here: only a Windows one is cut.
+  program = std::make_unique<TProgram>(std::vector<AnsiString>{"/opt/app/my.chat"});
+  EXPECT_EQ(program->ProgramName, u"my.chat");
+  EXPECT_EQ(program->LogName, u"my.chat");
+  program = std::make_unique<TProgram>(std::vector<AnsiString>{"/opt/app/CHAT.EXE"});
+  EXPECT_EQ(program->ProgramName, u"CHAT");
 
   program = std::make_unique<TProgram>();
   EXPECT_EQ(program->ExePath, ExecutablePath());

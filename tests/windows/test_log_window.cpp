@@ -235,6 +235,9 @@ TEST(LogRoot, LogFileNameFollowsTheExecutableNotTheLogName) {
                {u"/app/chat.exe", u"", u"/app/chat.log"},
                {u"/app/chat", u"/Logs", u"/Logschat.log"},
                {u"/app/my.chat.exe", u"/l/", u"/l/my.chat.log"},
+               {u"/app/my.chat", u"/l/", u"/l/my.chat.log"},
+               {u"/app/v1.2/chat.Exe", u"", u"/app/v1.2/chat.log"},
+               {u"/app/.exe", u"", u"/app/.exe.log"},
                {u"/app/VXAgentChat", u"/app/Logs/", u"/app/Logs/VXAgentChat.log"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(WideToUtf8(c.Executable));

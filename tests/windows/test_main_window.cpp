@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "ChildProcess.h"
 #include "FormsTestApp.h"
 #include "TempFolder.h"
@@ -72,6 +74,23 @@ TEST_F(MainWindowRun, FirstStartWithoutConfigsWritesNoConfiguration) {
   ASSERT_EQ(RunChild("VXAgentChat"), 0);
   EXPECT_FALSE(fs::exists(Folder / "Configs"));
   EXPECT_TRUE(fs::is_directory(Folder / "Logs"));
+  // Not keeping it is the user's choice, not a failure.
+  EXPECT_EQ(ReadBytes(Folder / "Logs" / "VXAgentChat.log").find("Ошибка сохранения"_ansi), std::string::npos);
+}
+
+// A configuration that is no regular file (a pipe no one writes into) is
+// passed over at start and left as it is at exit, and the log says why the
+// configuration was not saved.
+TEST_F(MainWindowRun, ConfigurationThatIsNoFileIsPassedOverAndTheLogSaysSo) {
+  fs::create_directory(Folder / "Configs");
+  const fs::path config = Folder / "Configs" / "VXAgentChat.config";
+  ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+  ASSERT_EQ(RunChild("VXAgentChat"), 0);
+  EXPECT_TRUE(fs::is_fifo(config));
+  const std::string log = ReadBytes(Folder / "Logs" / "VXAgentChat.log");
+  EXPECT_NE(log.find(" ERROR   Gen: Ошибка сохранения XML файла \""_ansi + config.string() + "\": это не обычный файл"_ansi),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(MainWindowRun, FirstStartWithEmptyConfigsWritesTheExpectedFileAndASecondRunKeepsIt) {
@@ -104,6 +123,13 @@ TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
   EXPECT_TRUE(fs::exists(Folder / "Configs" / "chat2.config"));
   EXPECT_FALSE(fs::exists(Folder / "Configs" / "VXAgentChat.config"));
   EXPECT_TRUE(fs::exists(Folder / "Logs"));
+
+  // A dot in the name is part of the name, not an extension.
+  ASSERT_EQ(RunChild("my.chat"), 0);
+  EXPECT_TRUE(fs::exists(Folder / "Configs" / "my.chat.config"));
+  EXPECT_TRUE(fs::exists(Folder / "Logs" / "my.chat.log"));
+  EXPECT_FALSE(fs::exists(Folder / "Configs" / "my.config"));
+  EXPECT_FALSE(fs::exists(Folder / "Logs" / "my.log"));
 }
 
 // Runs in the copied program: starts the main window as the program entry

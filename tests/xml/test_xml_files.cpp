@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fstream>
 
 #include "ChildProcess.h"
 #include "XmlReference.h"
 #include "XmlTestSupport.h"
 #include "unExceptions.h"
+#include "unGlobals.h"
 #include "unPaths.h"
 
 namespace {
@@ -69,6 +77,30 @@ TEST_F(XmlFiles, LinesAreTrimmedAndJoined) {
   EXPECT_EQ(Utf8(text), "first linesecond\tline  ");
 }
 
+// Files from other systems: every kind of line end ends a line, and none is
+// left inside a value.
+TEST_F(XmlFiles, CrLfAndCrLfAllEndALine) {
+  const struct {
+    const char* Kind;
+    const char* End;
+  } cases[] = {{"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR CR LF", "\r\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    const std::string end = c.End;
+    const WideString name = Folder.WideFile("ends.config");
+    WriteBytes(name, "<Config>" + end + "  <Left>" + end + " 191" + end + "</Left>" + end + "  <Text>first line   " +
+                         end + "   second</Text>" + end + "</Config>" + end);
+    TRecordingXmlDocument document(name);
+    EXPECT_TRUE(document.LoadResult);
+    int32_t left = 0;
+    EXPECT_TRUE(document.Root->ReadInteger(u"Left", left));
+    EXPECT_EQ(left, 191);
+    WideString text;
+    EXPECT_TRUE(document.Root->ReadString(u"Text", text));
+    EXPECT_EQ(Utf8(text), "first linesecond");
+  }
+}
+
 TEST_F(XmlFiles, MissingFile) {
   const WideString name = Folder.WideFile("missing.config");
   TRecordingXmlDocument document(name);
@@ -92,6 +124,48 @@ TEST_F(XmlFiles, LoadFromFileNames) {
   EXPECT_TRUE(document.Root->HasChild(u"A"));  // reading adds to the tree
   EXPECT_TRUE(document.Root->HasChild(u"B"));
   EXPECT_FALSE(document.LoadFromFile(Utf8ToWide(Folder.Path().string())));  // a folder cannot be opened
+}
+
+// Lets this process map at most AGrowth more bytes than it has now (measured
+// from what it has: a sanitized build has reserved terabytes already).
+void LimitMemoryGrowth(rlim_t AGrowth) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line) && !line.starts_with("VmSize:")) {
+  }
+  const rlim_t now = std::stoull(line.substr(line.find_first_of("0123456789"))) * 1024;
+  const struct rlimit memory = {now + AGrowth, now + AGrowth};
+  ::setrlimit(RLIMIT_AS, &memory);
+}
+
+// Only regular files are read, and none larger than a configuration can be;
+// nothing else may hang or exhaust the program. Each read runs in a child
+// that is ended when it takes too long or too much memory.
+TEST_F(XmlFiles, OnlyRegularFilesOfAConfigurationsSizeAreRead) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo((Folder / "fifo.config").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Folder / "zero.config");
+  fs::create_symlink("fifo.config", Folder / "fifo-link.config");
+  const std::string large = Folder.File("large.config");
+  WriteBytes(large, "<Config><A>1</A></Config>");
+  fs::resize_file(large, (64u << 20) + 1);
+  for (const char* file : {"fifo.config", "fifo-link.config", "zero.config", "large.config"}) {
+    SCOPED_TRACE(file);
+    const WideString name = Folder.WideFile(file);
+    TChildProcess reader([&] {
+      LimitMemoryGrowth(1u << 30);
+      try {
+        TRecordingXmlDocument document(name);
+        if (document.LoadResult || XmlReference::Dump(*document.Root) != "[Config] text=\"\"\n") return 1;
+        const bool tooLarge = std::string(file) == "large.config";
+        const WideString refusal = u"XML файл \"" + name + u"\" не загружен: он больше 64 МБ";
+        return document.Log.Contains(refusal) == tooLarge ? 0 : 2;
+      } catch (...) {
+        return 3;
+      }
+    });
+    EXPECT_EQ(reader.Wait(std::chrono::seconds(30)), 0);
+  }
 }
 
 TEST_F(XmlFiles, SaveToOtherNameKeepsFileName) {
@@ -159,6 +233,152 @@ TEST_F(XmlFailedSave, MissingFolderOrFolderInTheWay) {
   ExpectOldFileKept();
 }
 
+TEST_F(XmlFailedSave, SaysWhyInTheLog) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo((Folder / "fifo.config").c_str(), 0600), 0);
+  const struct {
+    const char* File;
+    AnsiString Cause;
+  } cases[] = {{"no/such/folder.config", SystemErrorText(ENOENT)},
+               {"fifo.config", "это не обычный файл"_ansi},
+               {"", "имя файла не задано"_ansi}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TRecordingXmlDocument document;
+    const WideString name = *c.File ? Folder.WideFile(c.File) : WideString();
+    EXPECT_FALSE(document.SaveToFile(name));
+    EXPECT_EQ(document.Log.Messages,
+              (std::vector<TLoggedMessage>{
+                  {lgGeneral, ltError, u"Ошибка сохранения XML файла \"" + name + u"\": " + AnsiToWide(c.Cause)}}));
+  }
+  EXPECT_TRUE(fs::is_fifo(Folder / "fifo.config"));
+  fs::remove(Folder / "fifo.config");
+  ExpectOldFileKept();
+}
+
+// A configuration linked from elsewhere stays linked: the save goes to the
+// end of the chain, its temporary file beside that, and the links stay.
+TEST_F(XmlFiles, SaveThroughLinksWritesTheirTarget) {
+  namespace fs = std::filesystem;
+  fs::create_directories(Folder / "dotfiles" / "chat");
+  WriteBytes(Folder / "dotfiles" / "chat" / "real.config", "old");
+  fs::create_symlink("chat/real.config", Folder / "dotfiles" / "middle.config");
+  fs::create_symlink(Folder / "dotfiles" / "middle.config", Folder / "VXAgentChat.config");
+  fs::create_symlink("dotfiles/chat/new.config", Folder / "dangling.config");
+  TRecordingXmlDocument document;
+  document.Root->GetChild(u"FormMain")->WriteInteger(u"Left", 191);
+  const std::string expected = WideToAnsi(document.GetXml()) + "\r\n";
+  for (const char* link : {"VXAgentChat.config", "dangling.config"}) {
+    SCOPED_TRACE(link);
+    EXPECT_TRUE(document.SaveToFile(Folder.WideFile(link)));
+    EXPECT_TRUE(fs::is_symlink(Folder / link));
+    EXPECT_EQ(ReadBytes(Folder / link), expected);
+  }
+  EXPECT_TRUE(fs::is_symlink(Folder / "dotfiles" / "middle.config"));
+  EXPECT_EQ(ReadBytes(Folder / "dotfiles" / "chat" / "real.config"), expected);
+  EXPECT_EQ(ReadBytes(Folder / "dotfiles" / "chat" / "new.config"), expected);
+  EXPECT_EQ(fs::read_symlink(Folder / "VXAgentChat.config"), Folder / "dotfiles" / "middle.config");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder / "dotfiles" / "chat"), fs::directory_iterator()), 2);
+
+  fs::create_symlink("loop.config", Folder / "loop.config");
+  EXPECT_FALSE(document.SaveToFile(Folder.WideFile("loop.config")));
+  EXPECT_TRUE(document.Log.Contains(u"Ошибка сохранения XML файла \"" + Folder.WideFile("loop.config") + u"\": " +
+                                    AnsiToWide(SystemErrorText(ELOOP))));
+}
+
+// A file the user may write in a folder the user may not: the file is
+// rewritten in place.
+TEST_F(XmlFiles, WritableFileInAnUnwritableFolderIsRewrittenInPlace) {
+  namespace fs = std::filesystem;
+  const WideString name = Folder.WideFile("shared.config");
+  WriteBytes(name, std::string(5000, ' ') + "<Config><Old>1</Old></Config>");
+  fs::permissions(ToSysPath(name), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                       ~fs::perms::others_exec);
+  fs::permissions(Folder.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  TVornXmlDocument1 document(WideString(), nullptr);
+  document.Root->GetChild(u"FormMain")->WriteInteger(u"Left", 191);
+  const int answer = RunUnprivileged([&] { return document.SaveToFile(name) ? 0 : 1; });
+  fs::permissions(Folder.Path(), fs::perms::owner_all);
+  ASSERT_NE(answer, ChildStillPrivileged) << "could not drop privileges";
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(ReadBytes(name), WideToAnsi(document.GetXml()) + "\r\n");
+  EXPECT_EQ(Folder.Entries(), std::vector<std::string>{"shared.config"});
+}
+
+// Temporary files of saves that were killed half-way go at the next read;
+// those a live copy of the program may be writing stay, as do other files.
+TEST_F(XmlFiles, ReadingRemovesLeftoversOfKilledSaves) {
+  namespace fs = std::filesystem;
+  const std::string file = "VXAgentChat.config";
+  WriteBytes(Folder / file, "<Config><A>1</A></Config>");
+  const auto temporary = [&](pid_t AProcess, int ACounter) {
+    return file + ".~" + std::to_string(AProcess) + "." + std::to_string(ACounter);
+  };
+  pid_t gone = 0;
+  {
+    TChildProcess ended([] { return 0; });
+    gone = ended.Pid();
+    ASSERT_EQ(ended.Wait(), 0);
+  }
+  TChildProcess otherProgram([] {
+    ::execl("/bin/sleep", "sleep", "600", nullptr);
+    return 127;
+  });
+  TChildProcess liveCopy([] {
+    ::pause();
+    return 0;
+  });
+  const fs::path otherExe = "/proc/" + std::to_string(otherProgram.Pid()) + "/exe";
+  for (int wait = 0; wait < 3000 && fs::read_symlink(otherExe).filename() != "sleep"; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  const std::vector<std::string> removed = {temporary(gone, 0), temporary(gone, 17), temporary(otherProgram.Pid(), 0)};
+  const std::vector<std::string> kept = {file,
+                                         temporary(liveCopy.Pid(), 0),
+                                         temporary(::getpid(), 3),
+                                         "other.config.~" + std::to_string(gone) + ".0",
+                                         temporary(gone, 0) + ".bak",
+                                         file + ".~" + std::to_string(gone),
+                                         file + ".~x.0",
+                                         file + ".old"};
+  for (const auto& name : removed) WriteBytes(Folder / name, "half");
+  for (const auto& name : kept) WriteBytes(Folder / name, "kept");
+  TRecordingXmlDocument document(Folder.WideFile(file));
+  EXPECT_TRUE(document.LoadResult);
+  std::vector<std::string> entries = Folder.Entries(), expected = kept;
+  std::sort(entries.begin(), entries.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+}
+
+// The system's error texts come in the locale's encoding (UTF-8) and go into
+// messages converted like every other text. /proc/self/mem is a regular
+// file whose first page cannot be read.
+TEST_F(XmlFiles, SystemErrorTextsInMessagesAreConverted) {
+  constexpr int NoTranslations = 3;
+  const WideString unsaved = Folder.WideFile("no/such.config");
+  TChildProcess child([&] {
+    ::setenv("LANGUAGE", "ru", 1);
+    if (!std::setlocale(LC_ALL, "C.UTF-8") || std::string(std::strerror(EIO)) == "Input/output error")
+      return NoTranslations;
+    TRecordingXmlDocument document;
+    try {
+      document.LoadFromFile(u"/proc/self/mem");
+      return 1;
+    } catch (const std::exception& error) {
+      if (AnsiString(error.what()) != "Ошибка чтения файла \"/proc/self/mem\": Ошибка ввода/вывода"_ansi) return 1;
+    }
+    document.SaveToFile(unsaved);
+    return document.Log.Contains(u"Ошибка сохранения XML файла \"" + unsaved + u"\": Нет такого файла или каталога")
+               ? 0
+               : 2;
+  });
+  const int answer = child.Wait();
+  if (answer == NoTranslations) GTEST_SKIP() << "no translated system texts here";
+  EXPECT_EQ(answer, 0);
+}
+
 TEST_F(XmlFiles, SaveKeepsPermissionsOfTheOldFile) {
   const WideString name = Folder.WideFile("private.config");
   WriteBytes(name, "old");
@@ -170,18 +390,16 @@ TEST_F(XmlFiles, SaveKeepsPermissionsOfTheOldFile) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// The file text as the reader sees it: lines at LF (a CR before it
-// dropped), each trimmed, joined with nothing between.
+// The file text as the reader sees it: lines end at CR, LF or CR LF, each
+// is trimmed, and they are joined with nothing between.
 WideString JoinedLines(const std::string& ABytes) {
   WideString result;
   size_t start = 0;
   while (start < ABytes.size()) {
-    size_t end = ABytes.find('\n', start);
+    size_t end = ABytes.find_first_of("\r\n", start);
     if (end == std::string::npos) end = ABytes.size();
-    std::string line = ABytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    result += XmlReference::Trim(AnsiToWide(line), 3);
-    start = end + 1;
+    result += XmlReference::Trim(AnsiToWide(ABytes.substr(start, end - start)), 3);
+    start = end + (ABytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return result;
 }

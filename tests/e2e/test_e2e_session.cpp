@@ -1,0 +1,97 @@
+// The end of the user's session ends the program as closing its main window
+// does: the signals a logout, a service manager or a terminal sends, and the
+// session manager's request to save. And without a display the program says
+// what it needs instead of dumping core.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <signal.h>
+
+#include <cstring>
+#include <string>
+
+#include "ChildProcess.h"
+#include "RunLayout.h"
+#include "unRunProgram.h"
+
+namespace {
+
+// The log's last line of a start: the chat agent is up, its knowledge base open.
+bool WaitForStart(const TRunLayout& ALayout) {
+  const std::string started = "Проверка и регистрация необходимых типов фреймов"_ansi;
+  for (int wait = 0; wait < 600; ++wait) {
+    if (ReadBytes(ALayout.LogFile()).find(started) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// What closing the main window leaves: the configuration written, the
+// knowledge base closed (no write-ahead files beside it).
+void ExpectClosedAsByItsWindow(const TRunLayout& ALayout) {
+  const std::string config = ReadBytes(ALayout.ConfigFile());
+  EXPECT_NE(config.find("<FormMain>"), std::string::npos) << config;
+  EXPECT_NE(config.find("<AgentChat>"), std::string::npos) << config;
+  for (const auto& entry : fs::recursive_directory_iterator(ALayout.Bin().parent_path())) {
+    const std::string name = entry.path().filename();
+    EXPECT_FALSE(name.ends_with("-wal") || name.ends_with("-shm")) << entry.path();
+  }
+}
+
+TEST(SessionEnd, EachSignalClosesTheProgramAsClosingItsWindowDoes) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    TRunLayout layout(TLaidOutProgram::BuiltProgram);
+    TProgramCall call(layout.Program().string(), {}, {"QT_QPA_PLATFORM=offscreen"});
+    TChildProcess program([&] { return call.Exec(); });
+    ASSERT_TRUE(WaitForStart(layout));
+    ASSERT_EQ(::kill(program.Pid(), signal), 0);
+    EXPECT_EQ(program.Wait(), 0);
+    ExpectClosedAsByItsWindow(layout);
+  }
+}
+
+TEST(SessionEnd, SessionManagersRequestClosesTheProgram) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout;
+  ASSERT_EQ(RunChildSuite(layout.Program(), "SessionManagerChild"), 0);
+  ExpectClosedAsByItsWindow(layout);
+}
+
+// Runs inside the copied program: the request comes as the platform's
+// session manager sends it, once the program is up.
+TEST(SessionManagerChild, AsksToSaveBeforeTheSessionEnds) {
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
+  std::string path = ToSysPath(ExecutablePath());
+  char* argv[] = {path.data(), nullptr};
+  const int exitCode = RunProgram(1, argv, [](TFormMain& AMainForm) {
+    QTimer::singleShot(0, &AMainForm, [] {
+      // The program never looks at the manager: a stand-in fills its place.
+      alignas(QSessionManager) std::byte manager[sizeof(QSessionManager)] = {};
+      void* arguments[] = {nullptr, manager};
+      const QMetaMethod request = QMetaMethod::fromSignal(&QGuiApplication::commitDataRequest);
+      QMetaObject::activate(qGuiApp, &QGuiApplication::staticMetaObject,
+                            request.methodIndex() - QGuiApplication::staticMetaObject.methodOffset(), arguments);
+    });
+  });
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSession) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout(TLaidOutProgram::BuiltProgram);
+  const fs::path errors = layout.Bin() / "stderr.txt";
+  // A display number nothing listens on.
+  TProgramCall call(layout.Program().string(), {}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711"}, {"WAYLAND_DISPLAY"},
+                    errors.string());
+  EXPECT_EQ(TChildProcess([&] { return call.Exec(); }).Wait(), 1);
+  const std::string said = ReadBytes(errors);
+  EXPECT_NE(said.find(AnsiToUtf8("VXAgentChat: для работы нужен графический сеанс"_ansi)), std::string::npos) << said;
+}
+
+}  // namespace
