@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
@@ -266,13 +267,19 @@ TProgressBar::TProgressBar(QWidget* AParent) : QProgressBar(AParent) {
   setTextVisible(false);
 }
 
+TImageList::TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {
+  QPixmap blank(AWidth, AHeight);
+  blank.fill(Qt::transparent);
+  FBlank = QIcon(blank);
+}
+
 int TImageList::Add(const QIcon& AIcon) {
   FIcons.push_back(AIcon);
   return Count() - 1;
 }
 
 QIcon TImageList::Icon(int AIndex) const {
-  return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : QIcon();
+  return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : FBlank;
 }
 
 TTreeView::TTreeView(QWidget* AParent) : QTreeWidget(AParent) {
@@ -297,5 +304,5 @@ QTreeWidgetItem* TTreeView::InsertFirst(QTreeWidgetItem* AParent, const QString&
 }
 
 void TTreeView::SetImageIndex(QTreeWidgetItem* AItem, int AIndex) {
-  AItem->setIcon(0, FImages && AIndex >= 0 ? FImages->Icon(AIndex) : QIcon());
+  AItem->setIcon(0, FImages ? FImages->Icon(AIndex) : QIcon());
 }

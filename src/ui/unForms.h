@@ -187,10 +187,11 @@ class TProgressBar : public QProgressBar {
 // Pictures of one size, by position.
 class TImageList {
  public:
-  TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+  TImageList(int AWidth, int AHeight);
   int Add(const QIcon& AIcon);
   int Count() const { return static_cast<int>(FIcons.size()); }
-  // The picture at AIndex; an empty icon outside the list.
+  // The picture at AIndex; outside the list a blank one of the same size,
+  // which keeps a picture's place in a view.
   QIcon Icon(int AIndex) const;
   int ImageWidth() const { return FWidth; }
   int ImageHeight() const { return FHeight; }
@@ -198,6 +199,7 @@ class TImageList {
  private:
   int FWidth, FHeight;
   std::vector<QIcon> FIcons;
+  QIcon FBlank;
 };
 
 // A tree of text items with pictures from an image list (not owned).
@@ -209,7 +211,7 @@ class TTreeView : public QTreeWidget {
   // A new item with AText as the first child of AParent, or as the first
   // top-level item when AParent is none.
   QTreeWidgetItem* InsertFirst(QTreeWidgetItem* AParent, const QString& AText);
-  // -1 removes the picture.
+  // -1 leaves the picture's place empty, so that every line's text starts alike.
   void SetImageIndex(QTreeWidgetItem* AItem, int AIndex);
 
  private:
