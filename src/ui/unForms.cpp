@@ -105,6 +105,19 @@ std::vector<QMessageBox*> TApplication::OpenErrorBoxes() const {
 
 // ---- TForm ----
 
+namespace {
+// The title shown for a caption: an empty title would make the window system
+// show the program's name, so an empty caption shows blank; a caption beyond
+// MaxTitleLength is cut, never inside a pair of UTF-16 units.
+QString TitleOf(std::u16string_view ACaption) {
+  if (ACaption.empty()) return QStringLiteral(" ");
+  size_t length = TForm::MaxTitleLength;
+  if (ACaption.size() <= length) return ToQString(ACaption);
+  if (QChar::isHighSurrogate(ACaption[length - 1])) --length;
+  return ToQString(ACaption.substr(0, length));
+}
+}  // namespace
+
 TForm::TForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window) {
   QFont designFont = font();
   designFont.setPixelSize(11);
@@ -173,8 +186,21 @@ void TForm::SetWindowState(int AValue) {
   }
 }
 
-WideString TForm::Caption() const { return FromQString(windowTitle()); }
-void TForm::SetCaption(const WideString& AValue) { setWindowTitle(ToQString(AValue)); }
+WideString TForm::Caption() const {
+  // A title set by other means since then is the caption again.
+  if (FShownCaption && windowTitle() == FShownCaption->Title) return FShownCaption->Caption;
+  return FromQString(windowTitle());
+}
+
+void TForm::SetCaption(const WideString& AValue) {
+  QString title = TitleOf(AValue);
+  setWindowTitle(title);
+  // Of equal length only when shown as it is.
+  if (static_cast<size_t>(title.size()) == AValue.size())
+    FShownCaption.reset();
+  else
+    FShownCaption = TShownCaption{AValue, std::move(title)};
+}
 
 void TForm::Show() {
   show();

@@ -112,6 +112,12 @@ class TForm : public QWidget {
   // Values other than 0, 1 and 2 are ignored.
   void SetWindowState(int AValue);
 
+  // The longest title a window shows. A title bar shows a few hundred
+  // characters at most, while the window system carries the whole title in
+  // one request (twice, as two properties) and drops the connection of a
+  // program that sends megabytes; 4096 is far more than any title one reads.
+  static constexpr int MaxTitleLength = 4096;
+
   WideString Caption() const;
   void SetCaption(const WideString& AValue);
 
@@ -139,6 +145,12 @@ class TForm : public QWidget {
   // An outer size asked for before the frame was known; applied once the
   // window has its frame, so that a stored size does not grow by the frame.
   std::optional<QSize> FPendingOuterSize;
+  // The caption a title could not show as it is (see TitleOf), with the title shown for it.
+  struct TShownCaption {
+    WideString Caption;
+    QString Title;
+  };
+  std::optional<TShownCaption> FShownCaption;
 };
 
 class TButton : public QPushButton {

@@ -1,4 +1,6 @@
 // Window placement in a configuration node, and the logging of TVornForm.
+#include <QWindow>
+
 #include "FormsTestApp.h"
 #include "RecordingDocument.h"
 #include "unConfigForm.h"
@@ -110,8 +112,53 @@ TEST_F(PlacementTest, StoredCaptionReplacesTheDesignedOneEvenWhenEmpty) {
     Node->WriteString(u"Caption", c.Stored);
     auto form = DesignedForm();
     ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    form->Show();
+    ProcessEvents();
     EXPECT_EQ(form->Caption(), c.Stored);
+    // An empty title would make the window system show the program's name.
+    const QString title = form->windowHandle()->title();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title.trimmed(), ToQString(c.Stored));
+
+    ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+    EXPECT_EQ(Child(u"Caption"), c.Stored);
   }
+}
+
+// A title of megabytes makes the X server drop the program's connection.
+TEST_F(PlacementTest, CaptionTooLongForATitleIsCutInTheTitleOnlyAndStoredWhole) {
+  WideString pairs;
+  for (int i = 0; i < 100000; ++i) pairs += u"\U0001F600";
+  const struct {
+    const char* Name;
+    WideString Stored;
+  } cases[] = {{"letters", WideString(3 * 1024 * 1024, u'я')},
+               // Pairs of UTF-16 units, cut at either unit: the cut must not split a pair.
+               {"pairs", pairs},
+               {"pairs after one unit", u"x" + pairs}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Node->WriteString(u"Caption", c.Stored);
+    auto form = DesignedForm();
+    ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    form->Show();
+    ProcessEvents();
+    const QString title = form->windowHandle()->title();
+    EXPECT_LE(title.size(), TForm::MaxTitleLength);
+    EXPECT_GE(title.size(), TForm::MaxTitleLength - 1);
+    EXPECT_TRUE(ToQString(c.Stored).startsWith(title));
+    EXPECT_FALSE(title.back().isHighSurrogate());
+    EXPECT_TRUE(form->Caption() == c.Stored);
+
+    Node->WriteString(u"Caption", u"");
+    ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+    EXPECT_TRUE(Child(u"Caption") == c.Stored);
+  }
+  // A caption set by other means afterwards is the caption again.
+  auto form = DesignedForm();
+  form->SetCaption(WideString(TForm::MaxTitleLength + 1, u'a'));
+  form->setWindowTitle(QStringLiteral("Set directly"));
+  EXPECT_EQ(form->Caption(), u"Set directly");
 }
 
 TEST_F(PlacementTest, ConfigFormNeedsBothNodeAndLivingWindow) {
