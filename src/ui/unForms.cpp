@@ -106,6 +106,10 @@ std::vector<QMessageBox*> TApplication::OpenErrorBoxes() const {
 // ---- TForm ----
 
 namespace {
+// Qt takes a window with a side of 0 off the screen for good, and no window
+// system shows less than a pixel; Qt raises a side further to the widget's minimum.
+constexpr int SmallestSide = 1;
+
 // The title shown for a caption: an empty title would make the window system
 // show the program's name, so an empty caption shows blank; a caption beyond
 // MaxTitleLength is cut, never inside a pair of UTF-16 units.
@@ -152,14 +156,17 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
 }
 
 void TForm::SetOuterSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, SmallestSide);
+  AHeight = std::max(AHeight, SmallestSide);
   if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
     const QMargins frame = FrameMargins();
     FPendingOuterSize.reset();
-    resize(std::max(AWidth - frame.left() - frame.right(), 0), std::max(AHeight - frame.top() - frame.bottom(), 0));
+    resize(std::max(AWidth - frame.left() - frame.right(), SmallestSide),
+           std::max(AHeight - frame.top() - frame.bottom(), SmallestSide));
     return;
   }
   FPendingOuterSize = QSize(AWidth, AHeight);
-  resize(std::max(AWidth, 0), std::max(AHeight, 0));
+  resize(AWidth, AHeight);
 }
 
 // A window manager adds its frame some time after the window is shown (and a

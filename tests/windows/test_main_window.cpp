@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <regex>
 
 #include "ChildProcess.h"
 #include "FormsTestApp.h"
@@ -98,6 +101,31 @@ TEST_F(MainWindowRun, StoredPlacementAndCaptionAreTakenAndKept) {
       << written;
 }
 
+// A stored size of nothing must not hide the window for good: it shows, the
+// user can close it, and a size it can be seen at is stored instead.
+TEST_F(MainWindowRun, StoredSizeOfNothingStillShowsTheWindowAndClosingItEndsTheProgram) {
+  static const struct {
+    const char* Width;
+    const char* Height;
+  } cases[] = {{"0", "280"}, {"200", "-5"}, {"-3", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Width) + " x " + c.Height);
+    fs::create_directories(Folder / "Configs");
+    WriteBytes(Folder / "Configs" / "VXAgentChat.config",
+               std::string("<Config><FormMain><Left>300</Left><Top>120</Top><Width>") + c.Width +
+                   "</Width><Height>" + c.Height + "</Height></FormMain></Config>");
+    CopyThisProgram(Folder / "VXAgentChat");
+    ASSERT_EQ(RunChildSuite(Folder / "VXAgentChat", "ClosedByTheUserChild"), 0);
+    const std::string written = ReadBytes(Folder / "Configs" / "VXAgentChat.config");
+    for (const char* name : {"Width", "Height"}) {
+      std::smatch value;
+      ASSERT_TRUE(std::regex_search(written, value, std::regex(std::string("\r\n    <") + name + ">(-?\\d+)<")))
+          << written;
+      EXPECT_GT(std::stoi(value[1]), 0) << name;
+    }
+  }
+}
+
 TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
   fs::create_directory(Folder / "Configs");
   ASSERT_EQ(RunChild("chat2"), 0);
@@ -141,6 +169,23 @@ TEST(MainWindowChild, StartAndEnd) {
     app->Run();
     app->SetMainForm(nullptr);
   }
+}
+
+// Runs in the copied program: the main window is on the screen, and the
+// user's closing it through the window system ends the program.
+TEST(ClosedByTheUserChild, MainWindowShowsAndClosingItEnds) {
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
+  TApplication* app = TApplication::Instance();
+  TFormPtr<TFormMain> form(new TFormMain);
+  app->SetMainForm(form.get());
+  form->Show();
+  ProcessEvents();
+  ASSERT_NE(form->windowHandle(), nullptr);
+  EXPECT_TRUE(form->windowHandle()->isVisible());
+  EXPECT_FALSE(form->geometry().isEmpty());
+  QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
+  app->Run();
+  app->SetMainForm(nullptr);
 }
 
 }  // namespace
