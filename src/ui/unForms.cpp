@@ -177,6 +177,11 @@ void TForm::ApplyPendingOuterSize() {
   SetOuterSize(outer.width(), outer.height());
 }
 
+void TForm::NotifyResize() {
+  FNotifiedOuterSize = QSize(Width(), Height());
+  if (OnResize) GuardEvent([&] { OnResize(this); });
+}
+
 int TForm::WindowState() const {
   const Qt::WindowStates state = windowState();
   if (state & Qt::WindowMinimized) return 1;
@@ -224,7 +229,7 @@ void TForm::resizeEvent(QResizeEvent* AEvent) {
   // Resized by someone else (the user, a layout) before the frame came: that size holds.
   if (FPendingOuterSize && isVisible() && WindowState() == 0 && AEvent->size() != *FPendingOuterSize)
     FPendingOuterSize.reset();
-  if (OnResize) GuardEvent([&] { OnResize(this); });
+  NotifyResize();
 }
 
 void TForm::closeEvent(QCloseEvent* AEvent) {
@@ -241,6 +246,8 @@ void TForm::showEvent(QShowEvent* AEvent) {
 void TForm::moveEvent(QMoveEvent* AEvent) {
   QWidget::moveEvent(AEvent);
   ApplyPendingOuterSize();
+  // The window manager's frame came or changed: the outer size did without a resize.
+  if (QSize(Width(), Height()) != FNotifiedOuterSize) NotifyResize();
 }
 
 void TForm::changeEvent(QEvent* AEvent) {

@@ -128,6 +128,8 @@ class TForm : public QWidget {
   void Close();
   bool Visible() const { return isVisible(); }
 
+  // Fired when the outer size changes, also when the window manager adds its
+  // frame to a window already shown.
   TNotifyEvent OnResize;
 
  protected:
@@ -141,10 +143,13 @@ class TForm : public QWidget {
   QMargins FrameMargins() const;
   void SetOuterSize(int AWidth, int AHeight);
   void ApplyPendingOuterSize();
+  void NotifyResize();
 
   // An outer size asked for before the frame was known; applied once the
   // window has its frame, so that a stored size does not grow by the frame.
   std::optional<QSize> FPendingOuterSize;
+  // The outer size OnResize last saw.
+  QSize FNotifiedOuterSize;
   // The caption a title could not show as it is (see TitleOf), with the title shown for it.
   struct TShownCaption {
     WideString Caption;
