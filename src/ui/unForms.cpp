@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -137,8 +138,8 @@ QMargins TForm::FrameMargins() const {
 
 int TForm::Left() const { return frameGeometry().x(); }
 int TForm::Top() const { return frameGeometry().y(); }
-int TForm::Width() const { return FPendingOuterSize ? FPendingOuterSize->width() : frameGeometry().width(); }
-int TForm::Height() const { return FPendingOuterSize ? FPendingOuterSize->height() : frameGeometry().height(); }
+int TForm::Width() const { return FPendingOuterSize ? FPendingOuterSize->Size.width() : frameGeometry().width(); }
+int TForm::Height() const { return FPendingOuterSize ? FPendingOuterSize->Size.height() : frameGeometry().height(); }
 
 void TForm::SetLeft(int AValue) { move(AValue, Top()); }
 void TForm::SetTop(int AValue) { move(Left(), AValue); }
@@ -155,6 +156,15 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
   resize(AWidth, AHeight);
 }
 
+bool TForm::HasMaximisedFrame() const {
+  const QScreen* screen = this->screen();
+  if (!screen) return false;
+  // By size alone: a window manager may report the normal place before the normal size.
+  const QSize frame = frameGeometry().size();
+  const QSize free = screen->availableGeometry().size();
+  return frame.width() >= free.width() && frame.height() >= free.height();
+}
+
 void TForm::SetOuterSize(int AWidth, int AHeight) {
   AWidth = std::max(AWidth, SmallestSide);
   AHeight = std::max(AHeight, SmallestSide);
@@ -165,15 +175,19 @@ void TForm::SetOuterSize(int AWidth, int AHeight) {
            std::max(AHeight - frame.top() - frame.bottom(), SmallestSide));
     return;
   }
-  FPendingOuterSize = QSize(AWidth, AHeight);
+  FPendingOuterSize = TPendingOuterSize{QSize(AWidth, AHeight), WindowState() == 2};
   resize(AWidth, AHeight);
 }
 
 // A window manager adds its frame some time after the window is shown (and a
-// screen without one never does); until then the size asked for is kept.
+// screen without one never does); until then the size asked for is kept. A
+// window restored from maximised waits for its normal frame: the maximised one
+// has other margins and another place, and sizing from it puts the window there.
 void TForm::ApplyPendingOuterSize() {
-  if (!FPendingOuterSize || !isVisible() || WindowState() != 0 || FrameMargins().isNull()) return;
-  const QSize outer = *FPendingOuterSize;
+  if (!FPendingOuterSize || !isVisible() || WindowState() != 0 || FrameMargins().isNull() ||
+      (FPendingOuterSize->BehindMaximised && HasMaximisedFrame()))
+    return;
+  const QSize outer = FPendingOuterSize->Size;
   SetOuterSize(outer.width(), outer.height());
 }
 
@@ -226,9 +240,13 @@ void TForm::Close() { close(); }
 
 void TForm::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
-  // Resized by someone else (the user, a layout) before the frame came: that size holds.
-  if (FPendingOuterSize && isVisible() && WindowState() == 0 && AEvent->size() != *FPendingOuterSize)
+  // Resized by someone else (the user, a layout) before the frame came: that size
+  // holds. A window restored from maximised is resized by the window manager.
+  if (FPendingOuterSize && !FPendingOuterSize->BehindMaximised && isVisible() && WindowState() == 0 &&
+      AEvent->size() != FPendingOuterSize->Size)
     FPendingOuterSize.reset();
+  // A window restored from maximised may get its normal frame with this resize alone.
+  ApplyPendingOuterSize();
   NotifyResize();
 }
 
@@ -252,9 +270,10 @@ void TForm::moveEvent(QMoveEvent* AEvent) {
 
 void TForm::changeEvent(QEvent* AEvent) {
   QWidget::changeEvent(AEvent);
-  // A window restored from maximised takes its normal bounds first.
-  if (AEvent->type() == QEvent::WindowStateChange && FPendingOuterSize)
-    QTimer::singleShot(0, this, [this] { ApplyPendingOuterSize(); });
+  if (AEvent->type() != QEvent::WindowStateChange || !FPendingOuterSize) return;
+  if (WindowState() == 2) FPendingOuterSize->BehindMaximised = true;
+  // Restored from maximised: the normal frame may have come before the news.
+  QTimer::singleShot(0, this, [this] { ApplyPendingOuterSize(); });
 }
 
 // ---- Controls ----

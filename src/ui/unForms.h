@@ -141,13 +141,21 @@ class TForm : public QWidget {
 
  private:
   QMargins FrameMargins() const;
+  // True while the window is as large as its screen's free area, as a
+  // maximised window stays until the window manager reports its normal frame.
+  bool HasMaximisedFrame() const;
   void SetOuterSize(int AWidth, int AHeight);
   void ApplyPendingOuterSize();
   void NotifyResize();
 
   // An outer size asked for before the frame was known; applied once the
-  // window has its frame, so that a stored size does not grow by the frame.
-  std::optional<QSize> FPendingOuterSize;
+  // window has its normal frame, so that a stored size does not grow by the
+  // frame. BehindMaximised: the window was maximised before that.
+  struct TPendingOuterSize {
+    QSize Size;
+    bool BehindMaximised;
+  };
+  std::optional<TPendingOuterSize> FPendingOuterSize;
   // The outer size OnResize last saw.
   QSize FNotifiedOuterSize;
   // The caption a title could not show as it is (see TitleOf), with the title shown for it.
