@@ -114,8 +114,7 @@ TEST_F(MainWindowRun, StoredSizeOfNothingStillShowsTheWindowAndClosingItEndsTheP
     WriteBytes(Folder / "Configs" / "VXAgentChat.config",
                std::string("<Config><FormMain><Left>300</Left><Top>120</Top><Width>") + c.Width +
                    "</Width><Height>" + c.Height + "</Height></FormMain></Config>");
-    CopyThisProgram(Folder / "VXAgentChat");
-    ASSERT_EQ(RunChildSuite(Folder / "VXAgentChat", "ClosedByTheUserChild"), 0);
+    ASSERT_EQ(RunChild("VXAgentChat"), 0);
     const std::string written = ReadBytes(Folder / "Configs" / "VXAgentChat.config");
     for (const char* name : {"Width", "Height"}) {
       std::smatch value;
@@ -135,7 +134,7 @@ TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
 }
 
 // Runs in the copied program: starts the main window as the program entry
-// does, checks what a user would see, and ends by closing the main window.
+// does, checks what a user would see, and ends as the user closes the main window.
 TEST(MainWindowChild, StartAndEnd) {
   if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
   TApplication* app = TApplication::Instance();
@@ -144,6 +143,10 @@ TEST(MainWindowChild, StartAndEnd) {
     app->SetMainForm(form.get());
     form->Show();
     ProcessEvents();
+    // On the screen, whatever size the configuration held.
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_TRUE(form->windowHandle()->isVisible());
+    EXPECT_FALSE(form->geometry().isEmpty());
     EXPECT_EQ(form->LogID, 3);
     EXPECT_EQ(form->LogName, "VX_Chat");
     EXPECT_EQ(form->LogTypeSet.Byte(), 14);
@@ -165,27 +168,11 @@ TEST(MainWindowChild, StartAndEnd) {
     form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
     EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), before + 1);
 
-    QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
+    // Closed through the window system, as the user closes it.
+    QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
     app->Run();
     app->SetMainForm(nullptr);
   }
-}
-
-// Runs in the copied program: the main window is on the screen, and the
-// user's closing it through the window system ends the program.
-TEST(ClosedByTheUserChild, MainWindowShowsAndClosingItEnds) {
-  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
-  TApplication* app = TApplication::Instance();
-  TFormPtr<TFormMain> form(new TFormMain);
-  app->SetMainForm(form.get());
-  form->Show();
-  ProcessEvents();
-  ASSERT_NE(form->windowHandle(), nullptr);
-  EXPECT_TRUE(form->windowHandle()->isVisible());
-  EXPECT_FALSE(form->geometry().isEmpty());
-  QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
-  app->Run();
-  app->SetMainForm(nullptr);
 }
 
 }  // namespace
