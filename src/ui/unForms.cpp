@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -104,6 +106,23 @@ std::vector<QMessageBox*> TApplication::OpenErrorBoxes() const {
 
 // ---- TForm ----
 
+namespace {
+// Qt takes a window with a side of 0 off the screen for good, and no window
+// system shows less than a pixel; Qt raises a side further to the widget's minimum.
+constexpr int SmallestSide = 1;
+
+// The title shown for a caption: an empty title would make the window system
+// show the program's name, so an empty caption shows blank; a caption beyond
+// MaxTitleLength is cut, never inside a pair of UTF-16 units.
+QString TitleOf(std::u16string_view ACaption) {
+  if (ACaption.empty()) return QStringLiteral(" ");
+  size_t length = TForm::MaxTitleLength;
+  if (ACaption.size() <= length) return ToQString(ACaption);
+  if (QChar::isHighSurrogate(ACaption[length - 1])) --length;
+  return ToQString(ACaption.substr(0, length));
+}
+}  // namespace
+
 TForm::TForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window) {
   QFont designFont = font();
   designFont.setPixelSize(11);
@@ -119,8 +138,8 @@ QMargins TForm::FrameMargins() const {
 
 int TForm::Left() const { return frameGeometry().x(); }
 int TForm::Top() const { return frameGeometry().y(); }
-int TForm::Width() const { return FPendingOuterSize ? FPendingOuterSize->width() : frameGeometry().width(); }
-int TForm::Height() const { return FPendingOuterSize ? FPendingOuterSize->height() : frameGeometry().height(); }
+int TForm::Width() const { return FPendingOuterSize ? FPendingOuterSize->Size.width() : frameGeometry().width(); }
+int TForm::Height() const { return FPendingOuterSize ? FPendingOuterSize->Size.height() : frameGeometry().height(); }
 
 void TForm::SetLeft(int AValue) { move(AValue, Top()); }
 void TForm::SetTop(int AValue) { move(Left(), AValue); }
@@ -137,23 +156,44 @@ void TForm::SetClientSize(int AWidth, int AHeight) {
   resize(AWidth, AHeight);
 }
 
+bool TForm::HasMaximisedFrame() const {
+  const QScreen* screen = this->screen();
+  if (!screen) return false;
+  // By size alone: a window manager may report the normal place before the normal size.
+  const QSize frame = frameGeometry().size();
+  const QSize free = screen->availableGeometry().size();
+  return frame.width() >= free.width() && frame.height() >= free.height();
+}
+
 void TForm::SetOuterSize(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, SmallestSide);
+  AHeight = std::max(AHeight, SmallestSide);
   if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
     const QMargins frame = FrameMargins();
     FPendingOuterSize.reset();
-    resize(std::max(AWidth - frame.left() - frame.right(), 0), std::max(AHeight - frame.top() - frame.bottom(), 0));
+    resize(std::max(AWidth - frame.left() - frame.right(), SmallestSide),
+           std::max(AHeight - frame.top() - frame.bottom(), SmallestSide));
     return;
   }
-  FPendingOuterSize = QSize(AWidth, AHeight);
-  resize(std::max(AWidth, 0), std::max(AHeight, 0));
+  FPendingOuterSize = TPendingOuterSize{QSize(AWidth, AHeight), WindowState() == 2};
+  resize(AWidth, AHeight);
 }
 
 // A window manager adds its frame some time after the window is shown (and a
-// screen without one never does); until then the size asked for is kept.
+// screen without one never does); until then the size asked for is kept. A
+// window restored from maximised waits for its normal frame: the maximised one
+// has other margins and another place, and sizing from it puts the window there.
 void TForm::ApplyPendingOuterSize() {
-  if (!FPendingOuterSize || !isVisible() || WindowState() != 0 || FrameMargins().isNull()) return;
-  const QSize outer = *FPendingOuterSize;
+  if (!FPendingOuterSize || !isVisible() || WindowState() != 0 || FrameMargins().isNull() ||
+      (FPendingOuterSize->BehindMaximised && HasMaximisedFrame()))
+    return;
+  const QSize outer = FPendingOuterSize->Size;
   SetOuterSize(outer.width(), outer.height());
+}
+
+void TForm::NotifyResize() {
+  FNotifiedOuterSize = QSize(Width(), Height());
+  if (OnResize) GuardEvent([&] { OnResize(this); });
 }
 
 int TForm::WindowState() const {
@@ -172,8 +212,21 @@ void TForm::SetWindowState(int AValue) {
   }
 }
 
-WideString TForm::Caption() const { return FromQString(windowTitle()); }
-void TForm::SetCaption(const WideString& AValue) { setWindowTitle(ToQString(AValue)); }
+WideString TForm::Caption() const {
+  // A title set by other means since then is the caption again.
+  if (FShownCaption && windowTitle() == FShownCaption->Title) return FShownCaption->Caption;
+  return FromQString(windowTitle());
+}
+
+void TForm::SetCaption(const WideString& AValue) {
+  QString title = TitleOf(AValue);
+  setWindowTitle(title);
+  // Of equal length only when shown as it is.
+  if (static_cast<size_t>(title.size()) == AValue.size())
+    FShownCaption.reset();
+  else
+    FShownCaption = TShownCaption{AValue, std::move(title)};
+}
 
 void TForm::Show() {
   show();
@@ -187,10 +240,14 @@ void TForm::Close() { close(); }
 
 void TForm::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
-  // Resized by someone else (the user, a layout) before the frame came: that size holds.
-  if (FPendingOuterSize && isVisible() && WindowState() == 0 && AEvent->size() != *FPendingOuterSize)
+  // Resized by someone else (the user, a layout) before the frame came: that size
+  // holds. A window restored from maximised is resized by the window manager.
+  if (FPendingOuterSize && !FPendingOuterSize->BehindMaximised && isVisible() && WindowState() == 0 &&
+      AEvent->size() != FPendingOuterSize->Size)
     FPendingOuterSize.reset();
-  if (OnResize) GuardEvent([&] { OnResize(this); });
+  // A window restored from maximised may get its normal frame with this resize alone.
+  ApplyPendingOuterSize();
+  NotifyResize();
 }
 
 void TForm::closeEvent(QCloseEvent* AEvent) {
@@ -207,13 +264,16 @@ void TForm::showEvent(QShowEvent* AEvent) {
 void TForm::moveEvent(QMoveEvent* AEvent) {
   QWidget::moveEvent(AEvent);
   ApplyPendingOuterSize();
+  // The window manager's frame came or changed: the outer size did without a resize.
+  if (QSize(Width(), Height()) != FNotifiedOuterSize) NotifyResize();
 }
 
 void TForm::changeEvent(QEvent* AEvent) {
   QWidget::changeEvent(AEvent);
-  // A window restored from maximised takes its normal bounds first.
-  if (AEvent->type() == QEvent::WindowStateChange && FPendingOuterSize)
-    QTimer::singleShot(0, this, [this] { ApplyPendingOuterSize(); });
+  if (AEvent->type() != QEvent::WindowStateChange || !FPendingOuterSize) return;
+  if (WindowState() == 2) FPendingOuterSize->BehindMaximised = true;
+  // Restored from maximised: the normal frame may have come before the news.
+  QTimer::singleShot(0, this, [this] { ApplyPendingOuterSize(); });
 }
 
 // ---- Controls ----
@@ -266,13 +326,19 @@ TProgressBar::TProgressBar(QWidget* AParent) : QProgressBar(AParent) {
   setTextVisible(false);
 }
 
+TImageList::TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {
+  QPixmap blank(AWidth, AHeight);
+  blank.fill(Qt::transparent);
+  FBlank = QIcon(blank);
+}
+
 int TImageList::Add(const QIcon& AIcon) {
   FIcons.push_back(AIcon);
   return Count() - 1;
 }
 
 QIcon TImageList::Icon(int AIndex) const {
-  return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : QIcon();
+  return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : FBlank;
 }
 
 TTreeView::TTreeView(QWidget* AParent) : QTreeWidget(AParent) {
@@ -297,5 +363,5 @@ QTreeWidgetItem* TTreeView::InsertFirst(QTreeWidgetItem* AParent, const QString&
 }
 
 void TTreeView::SetImageIndex(QTreeWidgetItem* AItem, int AIndex) {
-  AItem->setIcon(0, FImages && AIndex >= 0 ? FImages->Icon(AIndex) : QIcon());
+  AItem->setIcon(0, FImages ? FImages->Icon(AIndex) : QIcon());
 }

@@ -112,6 +112,12 @@ class TForm : public QWidget {
   // Values other than 0, 1 and 2 are ignored.
   void SetWindowState(int AValue);
 
+  // The longest title a window shows. A title bar shows a few hundred
+  // characters at most, while the window system carries the whole title in
+  // one request (twice, as two properties) and drops the connection of a
+  // program that sends megabytes; 4096 is far more than any title one reads.
+  static constexpr int MaxTitleLength = 4096;
+
   WideString Caption() const;
   void SetCaption(const WideString& AValue);
 
@@ -122,6 +128,8 @@ class TForm : public QWidget {
   void Close();
   bool Visible() const { return isVisible(); }
 
+  // Fired when the outer size changes, also when the window manager adds its
+  // frame to a window already shown.
   TNotifyEvent OnResize;
 
  protected:
@@ -133,12 +141,29 @@ class TForm : public QWidget {
 
  private:
   QMargins FrameMargins() const;
+  // True while the window is as large as its screen's free area, as a
+  // maximised window stays until the window manager reports its normal frame.
+  bool HasMaximisedFrame() const;
   void SetOuterSize(int AWidth, int AHeight);
   void ApplyPendingOuterSize();
+  void NotifyResize();
 
   // An outer size asked for before the frame was known; applied once the
-  // window has its frame, so that a stored size does not grow by the frame.
-  std::optional<QSize> FPendingOuterSize;
+  // window has its normal frame, so that a stored size does not grow by the
+  // frame. BehindMaximised: the window was maximised before that.
+  struct TPendingOuterSize {
+    QSize Size;
+    bool BehindMaximised;
+  };
+  std::optional<TPendingOuterSize> FPendingOuterSize;
+  // The outer size OnResize last saw.
+  QSize FNotifiedOuterSize;
+  // The caption a title could not show as it is (see TitleOf), with the title shown for it.
+  struct TShownCaption {
+    WideString Caption;
+    QString Title;
+  };
+  std::optional<TShownCaption> FShownCaption;
 };
 
 class TButton : public QPushButton {
@@ -187,10 +212,11 @@ class TProgressBar : public QProgressBar {
 // Pictures of one size, by position.
 class TImageList {
  public:
-  TImageList(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+  TImageList(int AWidth, int AHeight);
   int Add(const QIcon& AIcon);
   int Count() const { return static_cast<int>(FIcons.size()); }
-  // The picture at AIndex; an empty icon outside the list.
+  // The picture at AIndex; outside the list a blank one of the same size,
+  // which keeps a picture's place in a view.
   QIcon Icon(int AIndex) const;
   int ImageWidth() const { return FWidth; }
   int ImageHeight() const { return FHeight; }
@@ -198,6 +224,7 @@ class TImageList {
  private:
   int FWidth, FHeight;
   std::vector<QIcon> FIcons;
+  QIcon FBlank;
 };
 
 // A tree of text items with pictures from an image list (not owned).
@@ -209,7 +236,7 @@ class TTreeView : public QTreeWidget {
   // A new item with AText as the first child of AParent, or as the first
   // top-level item when AParent is none.
   QTreeWidgetItem* InsertFirst(QTreeWidgetItem* AParent, const QString& AText);
-  // -1 removes the picture.
+  // -1 leaves the picture's place empty, so that every line's text starts alike.
   void SetImageIndex(QTreeWidgetItem* AItem, int AIndex);
 
  private:

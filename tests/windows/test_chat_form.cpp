@@ -1,5 +1,6 @@
 // The multicast event and the chat window.
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -137,6 +138,30 @@ TEST_F(ChatFormTest, ResizingKeepsTheInputAndButtonsAgainstTheRightEdge) {
   EXPECT_EQ(Form->EditIn->width(), outer - 95 + 100);
   EXPECT_EQ(Form->ButtonOk->y(), 0);
   EXPECT_EQ(Form->MemoDialog->width(), Form->geometry().width());
+}
+
+// A window manager frames a window some time after it is shown, without
+// resizing it; the layout must follow the outer width from then on, as it
+// does on every later resize. Played here by showing the window without a
+// frame and then giving it one as it moves.
+TEST(ChatForm, LayoutFollowsTheOuterWidthOnceTheFrameComes) {
+  TFormPtr<TFormChat> form(new TFormChat);
+  form->setWindowFlag(Qt::FramelessWindowHint);
+  form->Show();
+  ProcessEvents();
+  QWindow* window = form->windowHandle();
+  ASSERT_EQ(form->Width(), 408);
+  EXPECT_EQ(form->ButtonInfo->x(), 408 - 48);
+
+  window->setFlags(window->flags() & ~Qt::FramelessWindowHint);
+  window->setFramePosition(QPoint(60, 40));
+  ProcessEvents();
+  const int outer = form->Width();
+  ASSERT_GT(outer, 408) << "the platform drew no frame";
+  EXPECT_EQ(form->geometry().width(), 408);
+  EXPECT_EQ(form->ButtonInfo->x(), outer - 48);
+  EXPECT_EQ(form->ButtonOk->x(), outer - 88);
+  EXPECT_EQ(form->EditIn->width(), outer - 95);
 }
 
 TEST(ChatForm, DesignedWindow) {

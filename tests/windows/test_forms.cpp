@@ -1,6 +1,7 @@
 // The form layer: outer geometry, window state, closing, event errors.
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include "FormsTestApp.h"
 #include "unExceptions.h"
@@ -24,6 +25,39 @@ TEST(FormGeometry, OuterBoundsSurviveShowingAndAreTheFrameNotTheClientArea) {
   ProcessEvents();
   EXPECT_EQ(form.Width(), 350);
   EXPECT_EQ(form.Height(), 200);
+}
+
+// Qt takes a window with a side of 0 off the screen for good.
+TEST(FormGeometry, NoSizeAskedForTakesTheWindowOffTheScreen) {
+  static const struct {
+    const char* Name;
+    int Width, Height;
+    bool WhileShown;
+  } cases[] = {{"no width before showing", 0, 150, false},
+               {"negative height before showing", 200, -5, false},
+               {"neither while shown", -20, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm form;
+    form.SetBounds(40, 30, 200, 150);
+    if (c.WhileShown) {
+      form.Show();
+      ProcessEvents();
+    }
+    form.SetWidth(c.Width);
+    form.SetHeight(c.Height);
+    form.Show();
+    ProcessEvents();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_TRUE(form.windowHandle()->isVisible());
+    EXPECT_FALSE(form.testAttribute(Qt::WA_OutsideWSRange));
+    EXPECT_GE(form.geometry().width(), 1);
+    EXPECT_GE(form.geometry().height(), 1);
+    EXPECT_EQ(form.Width(), c.Width > 0 ? c.Width : form.frameGeometry().width());
+    EXPECT_EQ(form.Height(), c.Height > 0 ? c.Height : form.frameGeometry().height());
+    EXPECT_GE(form.Width(), 1);
+    EXPECT_GE(form.Height(), 1);
+  }
 }
 
 TEST(FormGeometry, WindowStateTakesOnlyItsThreeValues) {

@@ -1,7 +1,11 @@
 // The log window, its output document, and the log root that assembles the
 // outputs.
+#include <QAbstractItemDelegate>
 #include <QRegularExpression>
+#include <QStyleOptionViewItem>
 #include <QTest>
+
+#include <optional>
 
 #include "FormsTestApp.h"
 #include "TempFolder.h"
@@ -55,19 +59,29 @@ TEST_F(FormLogTest, APatternThatDoesNotFitIsShownUnformatted) {
   EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("[W] Non: value %d of %s"));
 }
 
-TEST_F(FormLogTest, PictureByMessageType) {
+TEST_F(FormLogTest, PictureByMessageTypeAndEveryLineKeepsThePicturesPlace) {
   static const struct {
     TLogTypeMessage Type;
     int Picture;
   } cases[] = {{ltNone, 2}, {ltError, 4}, {ltWarning, 3}, {ltInformation, -1}};
+  Form->Show();
+  ProcessEvents();
+  QStyleOptionViewItem option;
+  option.initFrom(Form->Tree);
+  option.decorationSize = Form->Tree->iconSize();
+  std::optional<QSize> lineSize;
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Type));
-    const QTreeWidgetItem* item = Form->AddLine(c.Type, 0, 0, u"x");
+    QTreeWidgetItem* item = Form->AddLine(c.Type, 0, 0, u"x");
     EXPECT_EQ(TFormLog::ImageIndexOf(c.Type), c.Picture);
-    if (c.Picture < 0)
-      EXPECT_TRUE(item->icon(0).isNull());
-    else
+    if (c.Picture >= 0) {
       EXPECT_EQ(item->icon(0).cacheKey(), Form->RunImages.Icon(c.Picture).cacheKey());
+    }
+    // Text starts where the picture ends, so a line without one would start further left.
+    item->setText(0, QStringLiteral("same text"));
+    const QSize size = Form->Tree->itemDelegate()->sizeHint(option, Form->Tree->indexFromItem(item));
+    if (!lineSize) lineSize = size;
+    EXPECT_EQ(size, *lineSize);
   }
 }
 

@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -117,6 +120,30 @@ TEST_F(MainWindowRun, StoredPlacementAndCaptionAreTakenAndKept) {
       << written;
 }
 
+// A stored size of nothing must not hide the window for good: it shows, the
+// user can close it, and a size it can be seen at is stored instead.
+TEST_F(MainWindowRun, StoredSizeOfNothingStillShowsTheWindowAndClosingItEndsTheProgram) {
+  static const struct {
+    const char* Width;
+    const char* Height;
+  } cases[] = {{"0", "280"}, {"200", "-5"}, {"-3", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Width) + " x " + c.Height);
+    fs::create_directories(Folder / "Configs");
+    WriteBytes(Folder / "Configs" / "VXAgentChat.config",
+               std::string("<Config><FormMain><Left>300</Left><Top>120</Top><Width>") + c.Width +
+                   "</Width><Height>" + c.Height + "</Height></FormMain></Config>");
+    ASSERT_EQ(RunChild("VXAgentChat"), 0);
+    const std::string written = ReadBytes(Folder / "Configs" / "VXAgentChat.config");
+    for (const char* name : {"Width", "Height"}) {
+      std::smatch value;
+      ASSERT_TRUE(std::regex_search(written, value, std::regex(std::string("\r\n    <") + name + ">(-?\\d+)<")))
+          << written;
+      EXPECT_GT(std::stoi(value[1]), 0) << name;
+    }
+  }
+}
+
 TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
   fs::create_directory(Folder / "Configs");
   ASSERT_EQ(RunChild("chat2"), 0);
@@ -133,7 +160,7 @@ TEST_F(MainWindowRun, ConfigurationFileFollowsTheExecutablesName) {
 }
 
 // Runs in the copied program: starts the main window as the program entry
-// does, checks what a user would see, and ends by closing the main window.
+// does, checks what a user would see, and ends as the user closes the main window.
 TEST(MainWindowChild, StartAndEnd) {
   if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
   TApplication* app = TApplication::Instance();
@@ -142,6 +169,10 @@ TEST(MainWindowChild, StartAndEnd) {
     app->SetMainForm(form.get());
     form->Show();
     ProcessEvents();
+    // On the screen, whatever size the configuration held.
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_TRUE(form->windowHandle()->isVisible());
+    EXPECT_FALSE(form->geometry().isEmpty());
     EXPECT_EQ(form->LogID, 3);
     EXPECT_EQ(form->LogName, "VX_Chat");
     EXPECT_EQ(form->LogTypeSet.Byte(), 14);
@@ -163,7 +194,8 @@ TEST(MainWindowChild, StartAndEnd) {
     form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
     EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), before + 1);
 
-    QTimer::singleShot(0, form.get(), [&form] { form->Close(); });
+    // Closed through the window system, as the user closes it.
+    QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
     app->Run();
     app->SetMainForm(nullptr);
   }

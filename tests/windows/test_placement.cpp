@@ -1,4 +1,7 @@
 // Window placement in a configuration node, and the logging of TVornForm.
+#include <QResizeEvent>
+#include <QWindow>
+
 #include "FormsTestApp.h"
 #include "RecordingDocument.h"
 #include "unConfigForm.h"
@@ -79,6 +82,72 @@ TEST_F(PlacementTest, MaximisedWindowKeepsTheBoundsItHadWhenNormal) {
   EXPECT_EQ(next->Height(), 150);
 }
 
+// Notes every resize the window makes of itself (not one the window system
+// reports) while it still has the size it had maximised.
+class ResizeFromMaximisedWatch : public QObject {
+ public:
+  ResizeFromMaximisedWatch(QWidget& AWindow, QSize AMaximised) : FMaximised(AMaximised) {
+    AWindow.installEventFilter(this);
+  }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Resize && !AEvent->spontaneous() &&
+        static_cast<QResizeEvent*>(AEvent)->oldSize() == FMaximised)
+      ++Count;
+    return false;
+  }
+
+ private:
+  QSize FMaximised;
+};
+
+// A window that starts maximised, as the main window with a stored state of 2
+// does, and is then restored by the user. A window manager reports the normal
+// state and the normal frame in either order; the window must wait for its
+// normal frame before it takes its stored size, or it sizes itself from the
+// maximised frame at the maximised place and that place is then stored.
+TEST_F(PlacementTest, WindowMaximisedAtStartIsRestoredToTheStoredBounds) {
+  static const struct {
+    const char* Name;
+    bool StateBeforeFrame;
+  } cases[] = {{"state reported before the frame", true}, {"frame reported before the state", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Node->WriteInteger(u"Left", 191);
+    Node->WriteInteger(u"Top", 99);
+    Node->WriteInteger(u"Width", 120);
+    Node->WriteInteger(u"Height", 280);
+    Node->WriteInteger(u"WindowState", 2);
+    TForm form;
+    form.move(191, 99);
+    form.SetClientSize(118, 255);
+    ASSERT_TRUE(LoadFormPlacement(Node, &form));
+    form.Show();
+    ProcessEvents();
+    ASSERT_EQ(form.WindowState(), 2);
+
+    ResizeFromMaximisedWatch watch(form, form.size());
+    if (c.StateBeforeFrame)
+      form.SetWindowState(0);
+    else
+      form.windowHandle()->setWindowStates(Qt::WindowNoState);
+    ProcessEvents();
+    ProcessEvents();
+    EXPECT_EQ(watch.Count, 0) << "sized itself from the maximised frame";
+    EXPECT_EQ(form.WindowState(), 0);
+    EXPECT_EQ(QRect(form.Left(), form.Top(), form.Width(), form.Height()), QRect(191, 99, 120, 280));
+
+    ASSERT_TRUE(SaveFormPlacement(Node, &form));
+    EXPECT_EQ(Child(u"Left"), u"191");
+    EXPECT_EQ(Child(u"Top"), u"99");
+    EXPECT_EQ(Child(u"Width"), u"120");
+    EXPECT_EQ(Child(u"Height"), u"280");
+    EXPECT_EQ(Child(u"WindowState"), u"0");
+  }
+}
+
 TEST_F(PlacementTest, MissingAndInvalidValuesLeaveTheDesign) {
   auto untouched = DesignedForm();
   ASSERT_TRUE(LoadFormPlacement(Node, untouched.get()));
@@ -110,8 +179,53 @@ TEST_F(PlacementTest, StoredCaptionReplacesTheDesignedOneEvenWhenEmpty) {
     Node->WriteString(u"Caption", c.Stored);
     auto form = DesignedForm();
     ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    form->Show();
+    ProcessEvents();
     EXPECT_EQ(form->Caption(), c.Stored);
+    // An empty title would make the window system show the program's name.
+    const QString title = form->windowHandle()->title();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title.trimmed(), ToQString(c.Stored));
+
+    ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+    EXPECT_EQ(Child(u"Caption"), c.Stored);
   }
+}
+
+// A title of megabytes makes the X server drop the program's connection.
+TEST_F(PlacementTest, CaptionTooLongForATitleIsCutInTheTitleOnlyAndStoredWhole) {
+  WideString pairs;
+  for (int i = 0; i < 100000; ++i) pairs += u"\U0001F600";
+  const struct {
+    const char* Name;
+    WideString Stored;
+  } cases[] = {{"letters", WideString(3 * 1024 * 1024, u'я')},
+               // Pairs of UTF-16 units, cut at either unit: the cut must not split a pair.
+               {"pairs", pairs},
+               {"pairs after one unit", u"x" + pairs}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Node->WriteString(u"Caption", c.Stored);
+    auto form = DesignedForm();
+    ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    form->Show();
+    ProcessEvents();
+    const QString title = form->windowHandle()->title();
+    EXPECT_LE(title.size(), TForm::MaxTitleLength);
+    EXPECT_GE(title.size(), TForm::MaxTitleLength - 1);
+    EXPECT_TRUE(ToQString(c.Stored).startsWith(title));
+    EXPECT_FALSE(title.back().isHighSurrogate());
+    EXPECT_TRUE(form->Caption() == c.Stored);
+
+    Node->WriteString(u"Caption", u"");
+    ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+    EXPECT_TRUE(Child(u"Caption") == c.Stored);
+  }
+  // A caption set by other means afterwards is the caption again.
+  auto form = DesignedForm();
+  form->SetCaption(WideString(TForm::MaxTitleLength + 1, u'a'));
+  form->setWindowTitle(QStringLiteral("Set directly"));
+  EXPECT_EQ(form->Caption(), u"Set directly");
 }
 
 TEST_F(PlacementTest, ConfigFormNeedsBothNodeAndLivingWindow) {
