@@ -52,8 +52,7 @@ bool ParseInteger(std::u16string_view AText, Int& AValue) {
 WideChar AnsiCharToWide(AnsiChar AChar) {
   const auto b = static_cast<unsigned char>(AChar);
   if (b < 0x80) return b;
-  const char16_t c = Cp1251High[b - 0x80];
-  return c == 0xFFFD ? u'?' : c;
+  return Cp1251High[b - 0x80];
 }
 
 AnsiChar WideCharToAnsi(WideChar AChar) {

@@ -5,18 +5,21 @@
 
 namespace {
 
-TEST(CodePage, EveryAssignedByteSurvivesTheRoundTrip) {
-  for (int b = 1; b < 256; ++b) {
+TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
+  AnsiString all;
+  for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
     const AnsiString text(1, static_cast<char>(b));
     const WideString wide = AnsiToWide(text);
     ASSERT_EQ(wide.size(), 1u);
-    if (b == 0x98) {
-      EXPECT_EQ(wide, u"?") << "the one unassigned byte";
-      continue;
-    }
     EXPECT_EQ(WideToAnsi(wide), text);
+    EXPECT_EQ(WideCharToAnsi(AnsiCharToWide(static_cast<char>(b))), static_cast<char>(b));
+    all.push_back(static_cast<char>(b));
   }
+  EXPECT_EQ(WideToAnsi(AnsiToWide(all)), all);
+  // The byte the code page leaves unassigned: the second of a UTF-8 "И".
+  EXPECT_EQ(AnsiCharToWide('\x98'), char16_t{0x0098});
+  EXPECT_EQ(WideToAnsi(AnsiToWide("\xD0\x98")), "\xD0\x98");
 }
 
 TEST(CodePage, KnownCharactersBothWays) {
