@@ -389,6 +389,31 @@ TEST(XmlInterface, ChildList) {
   EXPECT_EQ(removed, WordFalse);
 }
 
+TEST(XmlInterface, RemovedNodeLeavesItsDocument) {
+  auto document = std::make_unique<TRecordingXmlDocument>();
+  document->Root->AddChild(u"A")->AddChild(u"B");
+  TComPtr<IVornXmlNodes> list;
+  ASSERT_EQ(document->Root->GetChildNodes(list.Receive()), S_OK);
+  TComPtr<IVornXmlNode> removed;
+  ASSERT_EQ(list->Item(0, removed.Receive()), S_OK);
+  TComPtr<IVornXmlNodes> below;
+  ASSERT_EQ(removed->GetChildNodes(below.Receive()), S_OK);
+  TComPtr<IVornXmlNode> grandchild;
+  ASSERT_EQ(below->Item(0, grandchild.Receive()), S_OK);
+  WordBool taken = WordFalse;
+  ASSERT_EQ(list->Remove(removed.Get(), &taken), S_OK);
+  ASSERT_EQ(taken, WordTrue);
+  list.Reset();
+  // A tag without its ">" is reported to the node's document, if any.
+  EXPECT_EQ(removed->SetXml(u"<A"), S_OK);
+  EXPECT_EQ(grandchild->SetXml(u"<B"), S_OK);
+  EXPECT_TRUE(document->Log.Messages.empty());
+  // With the document gone, the sanitizer build sees any look at it.
+  document.reset();
+  EXPECT_EQ(removed->SetXml(u"<A"), S_OK);
+  EXPECT_EQ(grandchild->SetXml(u"<B"), S_OK);
+}
+
 TEST(XmlInterface, DocumentIdentity) {
   TVornXmlDocument1 document(WideString(), nullptr);
   void* answer = nullptr;
