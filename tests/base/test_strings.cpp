@@ -136,11 +136,19 @@ TEST(Numbers, FloatToStrGeneralForm) {
       {1.5e-7, "1.5E-7"},  {0.0001, "0.0001"}, {0.00001, "1E-5"}, {1e15, "1E15"},
       {123456789012345.0, "123456789012345"}, {1.0 / 3.0, "0.333333333333333"},
       {0.1, "0.1"},        {-1e-300, "-1E-300"}, {100.0, "100"},
+      {-0.0, "0"},
+      // exact ties round away from zero; 0.145 is no tie but 0.14499...
+      {1234567890123.125, "1234567890123.13"}, {-1234567890123.125, "-1234567890123.13"},
+      {0.1234567890123125, "0.123456789012312"}, {999999999999999.5, "1E15"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Expected);
     EXPECT_EQ(FloatToStr(c.Value, settings), c.Expected);
   }
+  EXPECT_EQ(FloatToStrGeneral(0.125, 2, settings), "0.13");
+  EXPECT_EQ(FloatToStrGeneral(0.145, 2, settings), "0.14");
+  EXPECT_EQ(FloatToStrGeneral(2.5, 1, settings), "3");
+  EXPECT_EQ(FloatToStrGeneral(-0.0, 3, settings), "0");
   TFormatSettings comma;
   comma.DecimalSeparator = ',';
   EXPECT_EQ(FloatToStr(1.5, comma), "1,5");
