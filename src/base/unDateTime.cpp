@@ -12,6 +12,11 @@ namespace {
 
 constexpr int64_t kDaysTo1970 = 25569;  // 30.12.1899 .. 01.01.1970
 constexpr double kMsPerDay = 86400000.0;
+// The day counts of 01.01.0001 and 31.12.9999, the valid dates.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0;
+
+[[noreturn]] void RaiseInvalidDate() { throw EConvertError("Invalid argument to date encode"); }
 
 // Days since 01.01.1970 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -107,7 +112,7 @@ TDateTime EncodeDateTime(const TDateTimeParts& AParts) {
   if (!IsValidDate(AParts.Year, AParts.Month, AParts.Day) || AParts.Hour < 0 || AParts.Hour > 23 ||
       AParts.Minute < 0 || AParts.Minute > 59 || AParts.Second < 0 || AParts.Second > 59 ||
       AParts.MilliSecond < 0 || AParts.MilliSecond > 999)
-    throw EConvertError("Invalid argument to date encode");
+    RaiseInvalidDate();
   const double days = static_cast<double>(DaysFromCivil(AParts.Year, AParts.Month, AParts.Day) + kDaysTo1970);
   const double time =
       (((AParts.Hour * 60.0 + AParts.Minute) * 60.0 + AParts.Second) * 1000.0 + AParts.MilliSecond) / kMsPerDay;
@@ -118,6 +123,9 @@ TDateTime EncodeDateTime(const TDateTimeParts& AParts) {
 TDateTimeParts DecodeDateTime(TDateTime AValue) {
   TDateTimeParts parts;
   const double day = std::trunc(AValue);
+  // Beyond the valid dates (a stored 1e300, NaN) the day count would not
+  // even fit an integer.
+  if (!(day >= kFirstDay && day <= kLastDay)) RaiseInvalidDate();
   int64_t ms = std::llround(std::fabs(AValue - day) * kMsPerDay);
   if (ms >= static_cast<int64_t>(kMsPerDay)) ms = static_cast<int64_t>(kMsPerDay) - 1;
   CivilFromDays(static_cast<int64_t>(day) - kDaysTo1970, parts.Year, parts.Month, parts.Day);

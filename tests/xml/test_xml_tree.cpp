@@ -145,6 +145,9 @@ TEST(XmlAccessors, WritesAndTheirTextForms) {
       {"WriteFloat", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1.5); }, u"1.5"},
       {"WriteFloat third", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1.0 / 3); }, u"0.333333333333333"},
       {"WriteFloat large", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1e20); }, u"1E20"},
+      {"WriteFloat exact tie", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1234567890123.125); },
+       u"1234567890123.13"},
+      {"WriteFloat negative zero", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", -0.0); }, u"0"},
       {"WriteDateTime", [](TVornXmlNode1& n) { return n.WriteDateTime(u"X", 1.5); }, u"1.5"},
       {"WriteString", [](TVornXmlNode1& n) { return n.WriteString(u"X", u"a<b"); }, u"a<b"},
   };
