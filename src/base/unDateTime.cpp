@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+#include <QLocale>
+
 #include "unExceptions.h"
 
 namespace {
@@ -85,6 +87,47 @@ std::string DateOrder(std::string_view AFormat) {
   return order.size() == 3 ? order : "dmy";
 }
 
+// One field of a short date notation in Qt's letters (d, dd, M, MM, yy,
+// yyyy) at APos, appended in the system's letters; false for any other
+// (names of days or months) or a field already read.
+bool ReadDateField(QStringView AText, qsizetype& APos, std::string& AOrder, AnsiString& AFormat) {
+  if (APos >= AText.size()) return false;
+  const char16_t c = AText[APos].unicode();
+  qsizetype run = 0;
+  while (APos + run < AText.size() && AText[APos + run].unicode() == c) ++run;
+  APos += run;
+  const char letter = c == u'd' ? 'd' : c == u'M' ? 'm' : c == u'y' ? 'y' : 0;
+  if (!letter || AOrder.find(letter) != std::string::npos || (letter != 'y' && run > 2)) return false;
+  AOrder.push_back(letter);
+  AFormat.append(letter != 'y' ? static_cast<size_t>(run) : run == 2 ? 2 : 4, letter);
+  return true;
+}
+
+// A locale's short date notation in Qt's letters ("M/d/yy") as the system
+// writes it ("m/d/yy") and its separator. False for a notation that the
+// system could not read back: day, month and year, each once and in
+// numbers, between them one and the same plain character.
+bool ShortDateFromLocale(QStringView AText, AnsiString& AFormat, AnsiChar& ASeparator) {
+  std::string order;
+  AnsiString format;
+  char16_t separator = 0;
+  qsizetype pos = 0;
+  for (int field = 0; field < 3; ++field) {
+    if (field > 0) {
+      if (pos >= AText.size()) return false;
+      const char16_t c = AText[pos++].unicode();
+      if (c >= 0x80 || std::isalnum(c) || c == u'\'' || c == u'"' || (separator && c != separator)) return false;
+      separator = c;
+      format.push_back(static_cast<char>(c));
+    }
+    if (!ReadDateField(AText, pos, order, format)) return false;
+  }
+  if (pos != AText.size()) return false;
+  AFormat = format;
+  ASeparator = static_cast<AnsiChar>(separator);
+  return true;
+}
+
 }  // namespace
 
 TFormatSettings& FormatSettings() {
@@ -99,6 +142,11 @@ void InitFormatSettingsFromLocale() {
     settings.DecimalSeparator = conv->decimal_point[0];
   if (conv && conv->thousands_sep && conv->thousands_sep[0] && !conv->thousands_sep[1])
     settings.ThousandSeparator = conv->thousands_sep[0];
+  // Qt knows every locale's notation, installed on the system or not; one
+  // it cannot give in numbers (the "C" locale names the month) keeps the
+  // default.
+  ShortDateFromLocale(QLocale::system().dateFormat(QLocale::ShortFormat), settings.ShortDateFormat,
+                      settings.DateSeparator);
 }
 
 bool IsValidDate(int AYear, int AMonth, int ADay) {

@@ -19,8 +19,9 @@ struct TFormatSettings {
   int CurrencyDecimals = 2;
 };
 
-// The process-wide settings. Taken from the locale by InitFormatSettingsFromLocale;
-// tests assign them directly.
+// The process-wide settings. Taken from the locale by InitFormatSettingsFromLocale
+// (the separators of numbers, and the short date notation with its separator
+// from the user's locale for dates, LC_TIME first); tests assign them directly.
 TFormatSettings& FormatSettings();
 void InitFormatSettingsFromLocale();
 
