@@ -182,7 +182,9 @@ TEST(Format, NumbersAgreeWithRoundingTheExactValue) {
     const int precision = static_cast<int>(random() % 17);
     SCOPED_TRACE(testing::Message() << std::hexfloat << value << " precision " << precision);
     // Fixed, where the value has no more than 300 digits before the point.
-    if (std::fabs(value) < 1e300) ASSERT_EQ(Format("%.*f", {precision, value}, Default), RoundedExactly(value, precision));
+    if (std::fabs(value) < 1e300) {
+      ASSERT_EQ(Format("%.*f", {precision, value}, Default), RoundedExactly(value, precision));
+    }
     // The general form with 1..15 significant digits, as FloatToStr writes
     // it: fixed where the rounded value's exponent lies in -4 .. digits - 1.
     const int digits = precision % 15 + 1;

@@ -256,7 +256,9 @@ TEST_F(XmlFiles, EveryByteOfATextSurvivesLoadAndSave) {
     ASSERT_TRUE(document.SaveToFile(WideString()));
     const std::string bytes = ReadBytes(name);
     EXPECT_NE(bytes.find("<Text>" + text + "</Text>"), std::string::npos);
-    if (round > 0) EXPECT_EQ(bytes, saved);
+    if (round > 0) {
+      EXPECT_EQ(bytes, saved);
+    }
     saved = bytes;
   }
 }
