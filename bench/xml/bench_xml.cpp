@@ -112,6 +112,46 @@ void BM_GetXml(benchmark::State& AState) {
   AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * written));
 }
 
+// Shapes that once made reading quadratic: one tag of many distinct
+// attributes, and many nested elements each of which meets a "<" without a
+// ">" (a message from each). Four times the size should take about four
+// times as long.
+WideString ManyAttributesText(int ACount) {
+  WideString text = u"<Config><Item";
+  for (int i = 0; i < ACount; ++i) text += u" a" + IntToWide(i) + u"=\"" + IntToWide(i) + u"\"";
+  return text + u"/></Config>";
+}
+
+WideString NestedErrorsText(int ACount) {
+  WideString text = u"<Config>";
+  for (int i = 0; i < ACount; ++i) text += u"<a><b>1</b>";
+  for (int i = 0; i < ACount; ++i) text += u"x< ";
+  return text;
+}
+
+void BM_LoadShape(benchmark::State& AState, WideString (*AText)(int)) {
+  const WideString text = AText(static_cast<int>(AState.range(0)));
+  size_t messages = 0;
+  TimeSteps(
+      AState,
+      [&] {
+        return std::make_unique<TVornXmlDocument1>(
+            WideString(), [&](TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) {
+              ++messages;
+              return true;
+            });
+      },
+      [&](TVornXmlDocument1& ADocument) {
+        ADocument.LoadXml(text);
+        return true;
+      });
+  AState.counters["messages"] = static_cast<double>(messages) / static_cast<double>(AState.iterations());
+}
+
+BENCHMARK_CAPTURE(BM_LoadShape, ManyAttributes, ManyAttributesText)
+    ->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_LoadShape, NestedErrors, NestedErrorsText)
+    ->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_PugiXml)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_GetXml)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);

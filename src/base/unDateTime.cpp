@@ -6,12 +6,19 @@
 #include <cmath>
 #include <ctime>
 
+#include <QLocale>
+
 #include "unExceptions.h"
 
 namespace {
 
 constexpr int64_t kDaysTo1970 = 25569;  // 30.12.1899 .. 01.01.1970
 constexpr double kMsPerDay = 86400000.0;
+// The day counts of 01.01.0001 and 31.12.9999, the valid dates.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0;
+
+[[noreturn]] void RaiseInvalidDate() { throw EConvertError("Invalid argument to date encode"); }
 
 // Days since 01.01.1970 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -80,6 +87,47 @@ std::string DateOrder(std::string_view AFormat) {
   return order.size() == 3 ? order : "dmy";
 }
 
+// One field of a short date notation in Qt's letters (d, dd, M, MM, yy,
+// yyyy) at APos, appended in the system's letters; false for any other
+// (names of days or months) or a field already read.
+bool ReadDateField(QStringView AText, qsizetype& APos, std::string& AOrder, AnsiString& AFormat) {
+  if (APos >= AText.size()) return false;
+  const char16_t c = AText[APos].unicode();
+  qsizetype run = 0;
+  while (APos + run < AText.size() && AText[APos + run].unicode() == c) ++run;
+  APos += run;
+  const char letter = c == u'd' ? 'd' : c == u'M' ? 'm' : c == u'y' ? 'y' : 0;
+  if (!letter || AOrder.find(letter) != std::string::npos || (letter != 'y' && run > 2)) return false;
+  AOrder.push_back(letter);
+  AFormat.append(letter != 'y' ? static_cast<size_t>(run) : run == 2 ? 2 : 4, letter);
+  return true;
+}
+
+// A locale's short date notation in Qt's letters ("M/d/yy") as the system
+// writes it ("m/d/yy") and its separator. False for a notation that the
+// system could not read back: day, month and year, each once and in
+// numbers, between them one and the same plain character.
+bool ShortDateFromLocale(QStringView AText, AnsiString& AFormat, AnsiChar& ASeparator) {
+  std::string order;
+  AnsiString format;
+  char16_t separator = 0;
+  qsizetype pos = 0;
+  for (int field = 0; field < 3; ++field) {
+    if (field > 0) {
+      if (pos >= AText.size()) return false;
+      const char16_t c = AText[pos++].unicode();
+      if (c >= 0x80 || std::isalnum(c) || c == u'\'' || c == u'"' || (separator && c != separator)) return false;
+      separator = c;
+      format.push_back(static_cast<char>(c));
+    }
+    if (!ReadDateField(AText, pos, order, format)) return false;
+  }
+  if (pos != AText.size()) return false;
+  AFormat = format;
+  ASeparator = static_cast<AnsiChar>(separator);
+  return true;
+}
+
 }  // namespace
 
 TFormatSettings& FormatSettings() {
@@ -94,6 +142,11 @@ void InitFormatSettingsFromLocale() {
     settings.DecimalSeparator = conv->decimal_point[0];
   if (conv && conv->thousands_sep && conv->thousands_sep[0] && !conv->thousands_sep[1])
     settings.ThousandSeparator = conv->thousands_sep[0];
+  // Qt knows every locale's notation, installed on the system or not; one
+  // it cannot give in numbers (the "C" locale names the month) keeps the
+  // default.
+  ShortDateFromLocale(QLocale::system().dateFormat(QLocale::ShortFormat), settings.ShortDateFormat,
+                      settings.DateSeparator);
 }
 
 bool IsValidDate(int AYear, int AMonth, int ADay) {
@@ -107,7 +160,7 @@ TDateTime EncodeDateTime(const TDateTimeParts& AParts) {
   if (!IsValidDate(AParts.Year, AParts.Month, AParts.Day) || AParts.Hour < 0 || AParts.Hour > 23 ||
       AParts.Minute < 0 || AParts.Minute > 59 || AParts.Second < 0 || AParts.Second > 59 ||
       AParts.MilliSecond < 0 || AParts.MilliSecond > 999)
-    throw EConvertError("Invalid argument to date encode");
+    RaiseInvalidDate();
   const double days = static_cast<double>(DaysFromCivil(AParts.Year, AParts.Month, AParts.Day) + kDaysTo1970);
   const double time =
       (((AParts.Hour * 60.0 + AParts.Minute) * 60.0 + AParts.Second) * 1000.0 + AParts.MilliSecond) / kMsPerDay;
@@ -118,6 +171,9 @@ TDateTime EncodeDateTime(const TDateTimeParts& AParts) {
 TDateTimeParts DecodeDateTime(TDateTime AValue) {
   TDateTimeParts parts;
   const double day = std::trunc(AValue);
+  // Beyond the valid dates (a stored 1e300, NaN) the day count would not
+  // even fit an integer.
+  if (!(day >= kFirstDay && day <= kLastDay)) RaiseInvalidDate();
   int64_t ms = std::llround(std::fabs(AValue - day) * kMsPerDay);
   if (ms >= static_cast<int64_t>(kMsPerDay)) ms = static_cast<int64_t>(kMsPerDay) - 1;
   CivilFromDays(static_cast<int64_t>(day) - kDaysTo1970, parts.Year, parts.Month, parts.Day);

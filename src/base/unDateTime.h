@@ -19,8 +19,9 @@ struct TFormatSettings {
   int CurrencyDecimals = 2;
 };
 
-// The process-wide settings. Taken from the locale by InitFormatSettingsFromLocale;
-// tests assign them directly.
+// The process-wide settings. Taken from the locale by InitFormatSettingsFromLocale
+// (the separators of numbers, and the short date notation with its separator
+// from the user's locale for dates, LC_TIME first); tests assign them directly.
 TFormatSettings& FormatSettings();
 void InitFormatSettingsFromLocale();
 
@@ -29,7 +30,8 @@ struct TDateTimeParts {
   int Hour = 0, Minute = 0, Second = 0, MilliSecond = 0;
 };
 
-// Throws EConvertError for an invalid date or time.
+// Throw EConvertError for an invalid date or time: parts that name none, a
+// value whose day lies outside the years 1..9999.
 TDateTime EncodeDateTime(const TDateTimeParts& AParts);
 TDateTimeParts DecodeDateTime(TDateTime AValue);
 bool IsValidDate(int AYear, int AMonth, int ADay);
@@ -39,6 +41,7 @@ TDateTime Now();
 
 // Delphi-style pattern: d dd m mm yy yyyy h hh n nn s ss z zzz, "mm" right
 // after an hour stands for minutes; quoted text ("..." or '...') is copied.
+// An invalid date raises, as DecodeDateTime.
 AnsiString FormatDateTime(std::string_view AFormat, TDateTime AValue);
 
 // A date in the settings' short date notation, optionally followed by a

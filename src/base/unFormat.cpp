@@ -1,9 +1,9 @@
 #include "unFormat.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "unExceptions.h"
+#include "unFloatText.h"
 
 namespace {
 
@@ -50,12 +50,10 @@ std::string WithThousands(const std::string& AInteger, char ASeparator) {
   return out;
 }
 
-// The number in the "C" notation, which to_chars keeps whatever the
-// process's locale says; the buffer grows with the precision.
+// The number in the "C" notation, exact ties rounded away from zero.
 std::string CText(double AValue, std::chars_format AForm, int APrecision) {
-  std::string text(static_cast<size_t>(APrecision) + 330, '\0');
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), AValue, AForm, APrecision);
-  text.resize(static_cast<size_t>(result.ptr - text.data()));
+  std::string text(FloatCTextRoom(APrecision), '\0');
+  text.resize(FloatCText(AValue, AForm, APrecision, text.data()));
   return text;
 }
 
@@ -166,18 +164,20 @@ class TFormatter {
   }
 
   // A number or "*" (taken from the arguments); -1 stays when there is none.
+  // Either way a count above MaxCount does not fit: it would ask for
+  // megabytes of padding or digits.
   bool ReadCount(size_t& APos, int& AValue) {
     if (APos < FPattern.size() && FPattern[APos] == Ch('*')) {
       ++APos;
       if (FNext >= FParams.size() || FParams[FNext].VType() != TVarType::vtInteger) return false;
       AValue = FParams[FNext++].AsInteger();
-      return true;
+      return AValue <= MaxCount;
     }
     if (APos < FPattern.size() && FPattern[APos] >= Ch('0') && FPattern[APos] <= Ch('9')) {
       int64_t value = 0;
       while (APos < FPattern.size() && FPattern[APos] >= Ch('0') && FPattern[APos] <= Ch('9')) {
         value = value * 10 + (FPattern[APos++] - Ch('0'));
-        if (value > 1'000'000) return false;
+        if (value > MaxCount) return false;
       }
       AValue = static_cast<int>(value);
     }
@@ -252,6 +252,8 @@ class TFormatter {
     AOut.append(AText);
     if (ALeft) AOut.append(fill, Ch(' '));
   }
+
+  static constexpr int MaxCount = 1'000'000;
 
   std::basic_string_view<Ch> FPattern;
   const TVarRecs& FParams;

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "unDateTime.h"
+#include "unFloatText.h"
 
 namespace {
 
@@ -52,8 +52,7 @@ bool ParseInteger(std::u16string_view AText, Int& AValue) {
 WideChar AnsiCharToWide(AnsiChar AChar) {
   const auto b = static_cast<unsigned char>(AChar);
   if (b < 0x80) return b;
-  const char16_t c = Cp1251High[b - 0x80];
-  return c == 0xFFFD ? u'?' : c;
+  return Cp1251High[b - 0x80];
 }
 
 AnsiChar WideCharToAnsi(WideChar AChar) {
@@ -193,25 +192,26 @@ bool TryStrToFloat(std::u16string_view AText, double& AValue) {
 AnsiString FloatToStrGeneral(double AValue, int APrecision, const TFormatSettings& ASettings) {
   if (std::isnan(AValue)) return "NAN";
   if (std::isinf(AValue)) return AValue > 0 ? "INF" : "-INF";
-  APrecision = std::clamp(APrecision, 1, 15);
-  // to_chars writes the "C" notation whatever the process's locale says.
-  char buffer[64];
-  *std::to_chars(buffer, buffer + sizeof buffer - 1, AValue, std::chars_format::general, APrecision).ptr = '\0';
+  // Zero has no sign in this notation.
+  if (AValue == 0) AValue = 0;
+  const int precision = std::clamp(APrecision, 1, 15);
+  char buffer[FloatCTextRoom(15)];
+  const std::string_view text(buffer, FloatCText(AValue, std::chars_format::general, precision, buffer));
   AnsiString result;
-  for (const char* p = buffer; *p; ++p) {
-    if (*p == '.') {
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.') {
       result.push_back(ASettings.DecimalSeparator);
-    } else if (*p == 'e') {
+    } else if (text[i] == 'e') {
       // C writes e+20 / e-07; the general form here is E20 / E-7.
       result.push_back('E');
-      ++p;
-      if (*p == '-') result.push_back('-');
-      ++p;
-      while (*p == '0' && p[1] != '\0') ++p;
-      result.append(p);
+      if (text[i + 1] == '-') result.push_back('-');
+      size_t digits = i + 2;
+      while (text[digits] == '0' && digits + 1 < text.size()) ++digits;
+      result.append(text.substr(digits));
       break;
     } else {
-      result.push_back(*p);
+      result.push_back(text[i]);
     }
   }
   return result;

@@ -16,12 +16,14 @@ using WideChar = char16_t;
 // ---------------------------------------------------------------------------
 // The code page, for the run-time conversions and "..."_ansi alike
 
-// Windows-1251 bytes 0x80..0xFF; 0xFFFD marks the one unassigned byte (0x98).
+// Windows-1251 bytes 0x80..0xFF. The code page leaves 0x98 unassigned; it maps
+// to the control character U+0098 and back, so that every byte survives a
+// load and save (a UTF-8 "И" read as Windows-1251 is D0 98).
 inline constexpr std::array<char16_t, 128> Cp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
@@ -53,8 +55,6 @@ constexpr int Cp1251ByteOf(char32_t AChar) {
     const unsigned char b = Cp1251Cyrillic[AChar - 0x0400];
     return b ? b : -1;
   }
-  // U+FFFD only marks the unassigned byte in the table; it is no character of the code page.
-  if (AChar == 0xFFFD) return -1;
   for (int i = 0; i < 128; ++i)
     if (Cp1251High[i] == AChar) return 0x80 + i;
   return -1;

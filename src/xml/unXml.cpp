@@ -17,6 +17,18 @@ TVornXmlNode1& WriteTarget(TVornXmlNode1& ANode, std::u16string_view AName) {
   return *ANode.GetChild(AName);
 }
 
+// A subtree taken out of its document may outlive it: it must not keep the
+// link. By hand instead of recursion, as the tree may be deeper than the stack.
+void LeaveDocument(TVornXmlNode1& ANode) {
+  std::vector<TVornXmlNode1*> pending{&ANode};
+  while (!pending.empty()) {
+    TVornXmlNode1* node = pending.back();
+    pending.pop_back();
+    node->Document = nullptr;
+    for (const auto& child : node->Children.Items) pending.push_back(child.get());
+  }
+}
+
 }  // namespace
 
 // ---- TVornXmlCollection ----
@@ -75,6 +87,7 @@ std::unique_ptr<TVornXmlNode1> TVornXmlCollection::Remove(TVornXmlNode1* ANode) 
     if (it->get() != ANode) continue;
     std::unique_ptr<TVornXmlNode1> result = std::move(*it);
     Items.erase(it);
+    LeaveDocument(*result);
     return result;
   }
   return nullptr;

@@ -123,7 +123,7 @@ class IVornXmlNodes : public virtual IUnknown {
  public:
   virtual HRESULT Count(int32_t* AResult) noexcept = 0;
   // Takes the node out of the list without destroying it. From then on the
-  // node lives as long as references to it are held.
+  // node lives as long as references to it are held, outside any document.
   virtual HRESULT Remove(IVornXmlNode* ANode, WordBool* AResult) noexcept = 0;
   // The answer carries a reference; none outside 0 .. count - 1.
   virtual HRESULT Item(int32_t AIndex, IVornXmlNode** AResult) noexcept = 0;
@@ -155,7 +155,8 @@ class TVornXmlCollection {
   // A new node of that name (which may be empty) appended.
   TVornXmlNode1* AddNew(std::u16string_view AName);
   // Takes the node out of the list (later nodes move up) and hands it back;
-  // empty when the node is not in the list.
+  // empty when the node is not in the list. The node and its descendants no
+  // longer belong to a document.
   std::unique_ptr<TVornXmlNode1> Remove(TVornXmlNode1* ANode);
 
   std::vector<std::unique_ptr<TVornXmlNode1>> Items;

@@ -4,6 +4,7 @@
 // read is linear in the length of the text. Element content is read with a
 // stack of its own rather than by recursion, so nesting depth is bounded by
 // memory only.
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -176,6 +177,7 @@ class TContentReader {
   void Close() {
     Adopt(FOpen.back());
     FOpen.pop_back();
+    FCompleteBelow = std::min(FCompleteBelow, FOpen.size());
   }
 
   void CloseAll() {
@@ -191,10 +193,14 @@ class TContentReader {
     FPending.erase(first, FPending.end());
   }
 
-  // Whoever hears a message may look at the tree: it must be complete.
+  // Whoever hears a message may look at the tree: it must be complete. The
+  // elements left complete by the last message are skipped, or a message
+  // from each of many nested elements would pass all the others each time.
   void LogError(TVornXmlNode1& ANode, const AnsiString& AMessage, const TVarRecs& AParams) {
-    for (auto it = FOpen.rbegin(); it != FOpen.rend(); ++it) Adopt(*it);
-    for (auto& element : FOpen) element.FirstPending = 0;
+    const size_t from = FCompleteBelow > 0 ? FCompleteBelow - 1 : 0;
+    for (size_t i = FOpen.size(); i > from; --i) Adopt(FOpen[i - 1]);
+    for (size_t i = from; i < FOpen.size(); ++i) FOpen[i].FirstPending = 0;
+    FCompleteBelow = FOpen.size();
     ANode.AddToLog(lgGeneral, ltError, AMessage, AParams);
   }
 
@@ -317,6 +323,9 @@ class TContentReader {
   size_t FLtFrom = npos;
   TXmlCharFound FLt{npos, npos};
   std::vector<TOpenElement> FOpen;
+  // The open elements below this depth had no waiting children at the last
+  // message; of them only the innermost can have had any since.
+  size_t FCompleteBelow = 0;
   std::vector<std::unique_ptr<TVornXmlNode1>> FPending;
   bool FEmptyOpened = false;
   size_t FRestPos = npos;

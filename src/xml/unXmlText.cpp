@@ -39,7 +39,10 @@ class TAttributeSetter {
   }
 
   void Flush() {
-    FAttributes.reserve(FAttributes.size() + FCollected);
+    // Exactly what a tag of a few needs; beyond that the list doubles, as
+    // growing it by a few at a time would copy it over and over.
+    const size_t needed = FAttributes.size() + FCollected;
+    if (needed > FAttributes.capacity()) FAttributes.reserve(std::max(needed, 2 * FAttributes.capacity()));
     for (size_t i = 0; i < FCollected; ++i) Set(FNames[i], FValues[i]);
     FCollected = 0;
   }

@@ -12,14 +12,14 @@ namespace {
 static_assert(std::string_view("Ошибка"_ansi) == "\xCE\xF8\xE8\xE1\xEA\xE0");
 
 TEST(AnsiLiterals, SpellEveryCharacterOfTheCodePage) {
-  // 0x80..0xFF in byte order without the unassigned 0x98; the no-break space
-  // and the soft hyphen are written as escapes to stay visible.
+  // 0x80..0xFF in byte order; the control character that stands for the
+  // unassigned 0x98, the no-break space and the soft hyphen are written as
+  // escapes to stay visible.
   constexpr std::string_view text =
-      "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+      "ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\u0098™љ›њќћџ\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
       "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя"_ansi;
   AnsiString expected;
-  for (int b = 0x80; b <= 0xFF; ++b)
-    if (b != 0x98) expected.push_back(static_cast<char>(b));
+  for (int b = 0x80; b <= 0xFF; ++b) expected.push_back(static_cast<char>(b));
   EXPECT_EQ(text, expected);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "unDateTime.h"
 #include "unExceptions.h"
 
@@ -53,6 +55,23 @@ TEST(DateTime, InvalidPartsRaise) {
     EXPECT_THROW(EncodeDateTime(c), EConvertError);
   }
   EXPECT_NO_THROW(Encode(2000, 2, 29));
+}
+
+TEST(DateTime, ValuesBeyondTheValidDatesRaise) {
+  const TDateTime cases[] = {1e300, -1e300, 1e19, -1e19, 2958466.0, -693594.0, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (const TDateTime value : cases) {
+    SCOPED_TRACE(value);
+    try {
+      FormatDateTime("dd.mm.yyyy", value);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(error.Message(), "Invalid argument to date encode") << "the error of an invalid date";
+    }
+    EXPECT_THROW(DecodeDateTime(value), EConvertError);
+  }
+  // The first and the last moment of the valid dates.
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn", -693593.99), "01.01.0001 23:45");
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", 2958465.99999), "31.12.9999 23:59:59");
 }
 
 TEST(DateTime, FormatDateTimePatterns) {

@@ -5,7 +5,9 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
+#include "unDateTime.h"
 #include "unFormat.h"
 #include "unStrings.h"
 
@@ -42,6 +44,52 @@ TEST_F(CommaLocale, NumbersKeepTheirOwnNotation) {
   EXPECT_TRUE(TryStrToFloat(u"1.5", value));
   EXPECT_DOUBLE_EQ(value, 1.5);
   EXPECT_FALSE(TryStrToFloat(u"1,5", value));
+}
+
+// The settings a fresh process takes from its locale variables: a fork that
+// sets them before anything asks for the locale, and writes the short date
+// notation and its separator into AFile.
+std::string ShortDateTakenWith(const char* ALang, const char* ALcTime, const std::string& AFile) {
+  TChildProcess child([&] {
+    ::unsetenv("LC_ALL");
+    ALang ? ::setenv("LANG", ALang, 1) : ::unsetenv("LANG");
+    ALcTime ? ::setenv("LC_TIME", ALcTime, 1) : ::unsetenv("LC_TIME");
+    InitFormatSettingsFromLocale();
+    WriteBytes(AFile, FormatSettings().ShortDateFormat + " " + FormatSettings().DateSeparator);
+    return 0;
+  });
+  if (child.Wait() != 0) return "child failed";
+  return ReadBytes(AFile);
+}
+
+TEST(LocaleDates, TheShortDateNotationComesFromTheUsersLocale) {
+  const struct {
+    const char* Lang;
+    const char* LcTime;
+    const char* Expected;
+  } cases[] = {
+      {"ru_RU.UTF-8", nullptr, "dd.mm.yyyy ."},
+      {"en_US.UTF-8", nullptr, "m/d/yy /"},
+      {"en_US.UTF-8", "de_DE.UTF-8", "dd.mm.yy ."},  // dates follow LC_TIME
+      {"ja_JP.UTF-8", nullptr, "yyyy/mm/dd /"},
+      {"sv_SE.UTF-8", nullptr, "yyyy-mm-dd -"},
+      // none, or none that reads back in numbers: the default stays
+      {"C", nullptr, "dd.mm.yyyy ."},
+      {nullptr, nullptr, "dd.mm.yyyy ."},
+      {"hu_HU.UTF-8", nullptr, "dd.mm.yyyy ."},
+  };
+  TTempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LANG=" << (c.Lang ? c.Lang : "") << " LC_TIME=" << (c.LcTime ? c.LcTime : ""));
+    EXPECT_EQ(ShortDateTakenWith(c.Lang, c.LcTime, folder.File("settings")), c.Expected);
+  }
+  // A date in the notation taken reads back.
+  TFormatSettings american;
+  american.ShortDateFormat = ShortDateTakenWith("en_US.UTF-8", nullptr, folder.File("settings")).substr(0, 6);
+  american.DateSeparator = '/';
+  TDateTime date = 0;
+  ASSERT_TRUE(TryStrToDateTime(u"12/6/05", date, american));
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy", date), "06.12.2005");
 }
 
 }  // namespace

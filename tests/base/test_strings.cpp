@@ -5,18 +5,21 @@
 
 namespace {
 
-TEST(CodePage, EveryAssignedByteSurvivesTheRoundTrip) {
-  for (int b = 1; b < 256; ++b) {
+TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
+  AnsiString all;
+  for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
     const AnsiString text(1, static_cast<char>(b));
     const WideString wide = AnsiToWide(text);
     ASSERT_EQ(wide.size(), 1u);
-    if (b == 0x98) {
-      EXPECT_EQ(wide, u"?") << "the one unassigned byte";
-      continue;
-    }
     EXPECT_EQ(WideToAnsi(wide), text);
+    EXPECT_EQ(WideCharToAnsi(AnsiCharToWide(static_cast<char>(b))), static_cast<char>(b));
+    all.push_back(static_cast<char>(b));
   }
+  EXPECT_EQ(WideToAnsi(AnsiToWide(all)), all);
+  // The byte the code page leaves unassigned: the second of a UTF-8 "И".
+  EXPECT_EQ(AnsiCharToWide('\x98'), char16_t{0x0098});
+  EXPECT_EQ(WideToAnsi(AnsiToWide("\xD0\x98")), "\xD0\x98");
 }
 
 TEST(CodePage, KnownCharactersBothWays) {
@@ -133,11 +136,19 @@ TEST(Numbers, FloatToStrGeneralForm) {
       {1.5e-7, "1.5E-7"},  {0.0001, "0.0001"}, {0.00001, "1E-5"}, {1e15, "1E15"},
       {123456789012345.0, "123456789012345"}, {1.0 / 3.0, "0.333333333333333"},
       {0.1, "0.1"},        {-1e-300, "-1E-300"}, {100.0, "100"},
+      {-0.0, "0"},
+      // exact ties round away from zero; 0.145 is no tie but 0.14499...
+      {1234567890123.125, "1234567890123.13"}, {-1234567890123.125, "-1234567890123.13"},
+      {0.1234567890123125, "0.123456789012312"}, {999999999999999.5, "1E15"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Expected);
     EXPECT_EQ(FloatToStr(c.Value, settings), c.Expected);
   }
+  EXPECT_EQ(FloatToStrGeneral(0.125, 2, settings), "0.13");
+  EXPECT_EQ(FloatToStrGeneral(0.145, 2, settings), "0.14");
+  EXPECT_EQ(FloatToStrGeneral(2.5, 1, settings), "3");
+  EXPECT_EQ(FloatToStrGeneral(-0.0, 3, settings), "0");
   TFormatSettings comma;
   comma.DecimalSeparator = ',';
   EXPECT_EQ(FloatToStr(1.5, comma), "1,5");

@@ -458,4 +458,27 @@ TEST_F(XmlFiles, LargeFile) {
   EXPECT_EQ(Utf8(caption), "Text <value>");
 }
 
+TEST_F(XmlFiles, EveryByteOfATextSurvivesLoadAndSave) {
+  // Every byte value but the line end and the tag brackets, and a name a
+  // UTF-8 editor wrote ("Иван": D0 98 D0 B2 D0 B0 D0 BD).
+  std::string text = "a";
+  for (int b = 0; b < 256; ++b)
+    if (b != '\n' && b != '<' && b != '>') text.push_back(static_cast<char>(b));
+  text += "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBDz";
+  const WideString name = Folder.WideFile("bytes.config");
+  WriteBytes(name, "<Config><Text>" + text + "</Text></Config>");
+  std::string saved;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TVornXmlDocument1 document(name, nullptr);
+    ASSERT_TRUE(document.SaveToFile(WideString()));
+    const std::string bytes = ReadBytes(name);
+    EXPECT_NE(bytes.find("<Text>" + text + "</Text>"), std::string::npos);
+    if (round > 0) {
+      EXPECT_EQ(bytes, saved);
+    }
+    saved = bytes;
+  }
+}
+
 }  // namespace

@@ -228,6 +228,29 @@ TEST(XmlReader, Messages) {
   }
 }
 
+size_t NodesIn(const TVornXmlNode1& ANode) {
+  size_t count = 1;
+  for (const auto& child : ANode.Children.Items) count += NodesIn(*child);
+  return count;
+}
+
+TEST(XmlReader, EveryMessageSeesEveryNodeRead) {
+  // Nested elements with children, each of which meets a "<" without a ">";
+  // texts still change after a message, nodes are all there.
+  std::string text = "<Config>";
+  for (int i = 0; i < 40; ++i) text += "<a n=\"" + std::to_string(i) + "\"><b>" + std::to_string(i) + "</b><c/>";
+  for (int i = 0; i < 40; ++i) text += "x< ";
+  ExpectSameLoad(text);
+  TRecordingXmlDocument document;
+  std::vector<size_t> seen;
+  document.OnAddToLog = [&](TLogGroupMessage, TLogTypeMessage, const AnsiString&, const TVarRecs&) {
+    seen.push_back(NodesIn(*document.Root));
+    return true;
+  };
+  document.LoadXml(Utf8ToWide(text));
+  EXPECT_EQ(seen, std::vector<size_t>(40, 1 + 3 * 40));
+}
+
 TEST(XmlReader, ElementsReadBeforeAnErrorStay) {
   TRecordingXmlDocument document;
   EXPECT_FALSE(document.LoadXml(u"<Config><A>1</A><B"));

@@ -145,6 +145,9 @@ TEST(XmlAccessors, WritesAndTheirTextForms) {
       {"WriteFloat", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1.5); }, u"1.5"},
       {"WriteFloat third", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1.0 / 3); }, u"0.333333333333333"},
       {"WriteFloat large", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1e20); }, u"1E20"},
+      {"WriteFloat exact tie", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", 1234567890123.125); },
+       u"1234567890123.13"},
+      {"WriteFloat negative zero", [](TVornXmlNode1& n) { return n.WriteFloat(u"X", -0.0); }, u"0"},
       {"WriteDateTime", [](TVornXmlNode1& n) { return n.WriteDateTime(u"X", 1.5); }, u"1.5"},
       {"WriteString", [](TVornXmlNode1& n) { return n.WriteString(u"X", u"a<b"); }, u"a<b"},
   };
@@ -387,6 +390,31 @@ TEST(XmlInterface, ChildList) {
   EXPECT_EQ(Utf8(text), "kept");
   EXPECT_EQ(list->Remove(b.Get(), &removed), S_OK);
   EXPECT_EQ(removed, WordFalse);
+}
+
+TEST(XmlInterface, RemovedNodeLeavesItsDocument) {
+  auto document = std::make_unique<TRecordingXmlDocument>();
+  document->Root->AddChild(u"A")->AddChild(u"B");
+  TComPtr<IVornXmlNodes> list;
+  ASSERT_EQ(document->Root->GetChildNodes(list.Receive()), S_OK);
+  TComPtr<IVornXmlNode> removed;
+  ASSERT_EQ(list->Item(0, removed.Receive()), S_OK);
+  TComPtr<IVornXmlNodes> below;
+  ASSERT_EQ(removed->GetChildNodes(below.Receive()), S_OK);
+  TComPtr<IVornXmlNode> grandchild;
+  ASSERT_EQ(below->Item(0, grandchild.Receive()), S_OK);
+  WordBool taken = WordFalse;
+  ASSERT_EQ(list->Remove(removed.Get(), &taken), S_OK);
+  ASSERT_EQ(taken, WordTrue);
+  list.Reset();
+  // A tag without its ">" is reported to the node's document, if any.
+  EXPECT_EQ(removed->SetXml(u"<A"), S_OK);
+  EXPECT_EQ(grandchild->SetXml(u"<B"), S_OK);
+  EXPECT_TRUE(document->Log.Messages.empty());
+  // With the document gone, the sanitizer build sees any look at it.
+  document.reset();
+  EXPECT_EQ(removed->SetXml(u"<A"), S_OK);
+  EXPECT_EQ(grandchild->SetXml(u"<B"), S_OK);
 }
 
 TEST(XmlInterface, DocumentIdentity) {
