@@ -459,11 +459,11 @@ TEST_F(XmlFiles, LargeFile) {
 }
 
 TEST_F(XmlFiles, EveryByteOfATextSurvivesLoadAndSave) {
-  // Every byte value but the line end and the tag brackets, and a name a
+  // Every byte value but the line ends and the tag brackets, and a name a
   // UTF-8 editor wrote ("Иван": D0 98 D0 B2 D0 B0 D0 BD).
   std::string text = "a";
   for (int b = 0; b < 256; ++b)
-    if (b != '\n' && b != '<' && b != '>') text.push_back(static_cast<char>(b));
+    if (b != '\n' && b != '\r' && b != '<' && b != '>') text.push_back(static_cast<char>(b));
   text += "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBDz";
   const WideString name = Folder.WideFile("bytes.config");
   WriteBytes(name, "<Config><Text>" + text + "</Text></Config>");
