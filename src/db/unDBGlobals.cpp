@@ -2,11 +2,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "unExceptions.h"
+#include "unFileHandle.h"
 #include "unPaths.h"
 
 TVarRecs LibraryParams(const TLibraryVarRec* AParams, int32_t AParamsHigh) {
@@ -80,20 +81,16 @@ class TLibraryFileName {
     if (AnsiToWide(FName) == AFileName) return;
     const std::filesystem::path path(ToSysPath(AFileName));
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    FFolder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (FFolder >= 0) FName = "/proc/self/fd/" + std::to_string(FFolder) + "/" + WideToAnsi(ExtractFileName(AFileName));
+    FFolder.emplace(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (FFolder->Valid())
+      FName = "/proc/self/fd/" + std::to_string(FFolder->Get()) + "/" + WideToAnsi(ExtractFileName(AFileName));
   }
-  ~TLibraryFileName() {
-    if (FFolder >= 0) close(FFolder);
-  }
-  TLibraryFileName(const TLibraryFileName&) = delete;
-  TLibraryFileName& operator=(const TLibraryFileName&) = delete;
 
   const char* Text() const noexcept { return FName.c_str(); }
 
  private:
   AnsiString FName;
-  int FFolder = -1;
+  std::optional<TFileHandle> FFolder;  // open while the name is in use
 };
 
 bool LowByte(int32_t AResult) { return (AResult & 0xFF) != 0; }

@@ -16,34 +16,13 @@
 #include <string>
 
 #include "unExceptions.h"
+#include "unFileHandle.h"
 #include "unGlobals.h"
 #include "unPaths.h"
 #include "unXml.h"
 #include "unXmlText.h"
 
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class TFileHandle {
- public:
-  explicit TFileHandle(int AHandle) : FHandle(AHandle) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  ~TFileHandle() {
-    if (FHandle >= 0) ::close(FHandle);
-  }
-  int Get() const noexcept { return FHandle; }
-  bool Valid() const noexcept { return FHandle >= 0; }
-  // Closes now; false when the close reports an error (a late write error).
-  bool Close() noexcept {
-    const int handle = FHandle;
-    FHandle = -1;
-    return ::close(handle) == 0;
-  }
-
- private:
-  int FHandle;
-};
 
 // No configuration comes near this; a larger file is refused unread.
 constexpr size_t LargestReadableFile = 64u << 20;
