@@ -51,6 +51,9 @@ void TFormMain::FormCreate(TObject*) {
   LinkProgramLog();
   if (LogDocuments) LogDocuments->Show();
   AgentChat = CreateAutoObject<TVXAgentChat>(nullptr, AgentChatConfig(), LogDocuments.get());
+  // The knowledge base's login check alone takes longer than showing the
+  // windows, so it waits until they are up.
+  AgentChat->OpenSourceLater = true;
   AgentChat->Start();
   AgentChat->ShowChat();
 }

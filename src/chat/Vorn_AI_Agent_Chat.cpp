@@ -1,5 +1,7 @@
 #include "Vorn_AI_Agent_Chat.h"
 
+#include <QTimer>
+
 #include "Vorn_AI_Source_Ado.h"
 #include "unExceptions.h"
 #include "unPaths.h"
@@ -21,10 +23,14 @@ bool TAIAgentChat::Initialize() {
     CreateSubscribedForm();
   else
     OwnsForm = false;
-  if (!Source) OpenOwnSource();
+  const TComPtr<TAISourceAdo> store = Source ? TComPtr<TAISourceAdo>() : CreateOwnSource(KnowledgeBaseFile());
   const bool result = TAIAgent::Initialize();
-  // The frame types this agent needs: none so far, so only the opening report.
-  AddToLog(lgGeneral, ltInformation, "Проверка и регистрация необходимых типов фреймов"_ansi);
+  if (OpenSourceLater) {
+    FLaterOpening = std::make_unique<QObject>();
+    QTimer::singleShot(0, FLaterOpening.get(), [this, store] { OpenSourceAndReport(store); });
+  } else {
+    OpenSourceAndReport(store);
+  }
   return result;
 }
 
@@ -37,18 +43,22 @@ void TAIAgentChat::CreateSubscribedForm() {
   Form->EventNewText->Add([this](QObject* ASender, const WideString& AParams) { DoNewText(ASender, AParams); });
 }
 
-// The store is opened right away so that a missing or damaged knowledge
-// base shows in the log at start; the program goes on without it.
-void TAIAgentChat::OpenOwnSource() {
-  const auto store = CreateOwnSource(KnowledgeBaseFile());
-  try {
-    store->Initialize();
-  } catch (...) {
-    AddToLog(lgDataBase, ltError, CurrentExceptionMessage());
+// The store is opened at start so that a missing or damaged knowledge base
+// shows in the log; the program goes on without it.
+void TAIAgentChat::OpenSourceAndReport(const TComPtr<TAISourceAdo>& AStore) {
+  if (AStore) {
+    try {
+      AStore->Initialize();
+    } catch (...) {
+      AddToLog(lgDataBase, ltError, CurrentExceptionMessage());
+    }
   }
+  // The frame types this agent needs: none so far, so only the opening report.
+  AddToLog(lgGeneral, ltInformation, "Проверка и регистрация необходимых типов фреймов"_ansi);
 }
 
 bool TAIAgentChat::Finalize() {
+  FLaterOpening.reset();
   const bool result = TAIAgent::Finalize();
   if (Form && OwnsForm) {
     Form->SavePlacement();

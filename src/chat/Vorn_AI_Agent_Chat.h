@@ -3,6 +3,10 @@
 // "DB/VXAgentChat.mdb" beside the executable.
 #pragma once
 
+#include <QObject>
+
+#include <memory>
+
 #include "Vorn_AI_Agent.h"
 #include "Vorn_AI_Form_Chat.h"
 
@@ -13,7 +17,8 @@ class TAIAgentChat : public TAIAgent {
   const char* ClassName() const override { return "TAIAgentChat"; }
 
   // Once: the window (created and subscribed to when there is none), the
-  // frame store (created and opened when there is no source), the agent.
+  // frame store (created and opened when there is no source), the agent,
+  // and the report of the frame types.
   bool Initialize() override;
   bool DoInitialize() override { return true; }
   // The agent, then the window when this agent created it.
@@ -39,8 +44,17 @@ class TAIAgentChat : public TAIAgent {
   bool OwnsForm = false;
   // The text of the latest line, as extracted from its message.
   WideString LastText;
+  // Set before Initialize: the store is then opened, and the frame types
+  // reported, from the event loop once it runs, so that a program's windows
+  // are up before its knowledge base is checked. Finalize before then
+  // leaves the store unopened.
+  bool OpenSourceLater = false;
 
  private:
   void CreateSubscribedForm();
-  void OpenOwnSource();
+  // AStore (none when the source came from elsewhere) is initialized.
+  void OpenSourceAndReport(const TComPtr<TAISourceAdo>& AStore);
+
+  // Context of a pending later opening; resetting it cancels that.
+  std::unique_ptr<QObject> FLaterOpening;
 };

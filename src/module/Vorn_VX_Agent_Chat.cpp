@@ -15,6 +15,7 @@ void TVXAgentChat::Start() {
     AIAgentChat->OnAddToLog = [root](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                      const TVarRecs& AParams) { return root->AddToLog(AGroup, AType, AStrMsg, AParams); };
   AIAgentChat->ChangeSource(Source ? TComPtr<IAISource>(static_cast<IAISource*>(Source)) : TComPtr<IAISource>());
+  AIAgentChat->OpenSourceLater = OpenSourceLater;
   AIAgentChat->Initialize();
 }
 

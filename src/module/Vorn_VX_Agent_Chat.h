@@ -29,6 +29,8 @@ class TVXAgentChat : public TVXAgentClient {
 
   TOwnedFreim<TAIAgentChat> AIAgentChat;
   TAISource* Source = nullptr;  // not owned; nothing sets it, so the chat agent makes its own
+  // Handed to the chat agent that Start creates (TAIAgentChat::OpenSourceLater).
+  bool OpenSourceLater = false;
 
  private:
   TLogDocument* FLogRoot;

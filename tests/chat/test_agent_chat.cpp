@@ -9,6 +9,7 @@
 #include "Vorn_AI_Source_Ado.h"
 #include "unPaths.h"
 #include "windows/FormsTestApp.h"
+#include "windows/ProcessEvents.h"
 
 namespace {
 
@@ -56,6 +57,29 @@ TEST_F(AgentChat, WithoutKnowledgeBaseFilesTheAgentStillStartsAndSaysWhy) {
   EXPECT_TRUE(Agent->Form);
   EXPECT_GT(Log.CountOf(ltError), 0u);
   EXPECT_TRUE(Log.Contains(FrameTypeCheck));
+}
+
+// Asked to open its store later, the agent has its window at once and
+// checks its knowledge base (here missing) once the event loop runs.
+TEST_F(AgentChat, AStoreOpenedLaterIsOpenedByTheEventLoop) {
+  Agent->OpenSourceLater = true;
+  EXPECT_TRUE(Agent->Initialize());
+  ASSERT_TRUE(Agent->Form);
+  ASSERT_NE(Store(), nullptr);
+  EXPECT_EQ(Log.CountOf(ltError), 0u);
+  EXPECT_FALSE(Log.Contains(FrameTypeCheck));
+  ProcessEvents();
+  EXPECT_GT(Log.CountOf(ltError), 0u);
+  EXPECT_EQ(Log.Messages.back().Text, FrameTypeCheck);
+}
+
+TEST_F(AgentChat, FinalizedBeforeTheLaterOpeningTheStoreIsLeftUnopened) {
+  Agent->OpenSourceLater = true;
+  Agent->Initialize();
+  Agent->Finalize();
+  ProcessEvents();
+  EXPECT_EQ(Log.CountOf(ltError), 0u);
+  EXPECT_FALSE(Log.Contains(FrameTypeCheck));
 }
 
 TEST_F(AgentChat, SecondInitializeCreatesNothingNew) {
