@@ -29,11 +29,24 @@ using TClock = TTopLevelMaps::TClock;
 constexpr int Windows = 3;
 
 struct TStart {
-  double Ms;         // from fork to the last window mapped
-  double RssMb;      // resident set once settled
-  double PssMb;      // its proportional share, for comparison
-  double CpuMs;      // user and system time until then
+  double Ms;          // from fork to the last window mapped
+  double CpuToMapMs;  // CPU time of all its threads until then
+  double RssMb;       // resident set once settled
+  double PssMb;       // its proportional share, for comparison
+  double CpuMs;       // CPU time until settled
 };
+
+// CPU time of all threads of a process so far, in ms (the scheduler's
+// count, finer than the clock ticks of /proc/PID/stat).
+double ThreadsCpuMs(pid_t APid) {
+  double ns = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(APid) + "/task")) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double running = 0;
+    if (schedstat >> running) ns += running;
+  }
+  return ns / 1e6;
+}
 
 // User plus system CPU time of a process, in clock ticks.
 long CpuTicks(pid_t APid) {
@@ -79,7 +92,8 @@ TStart StartOnce(TTopLevelMaps& AMaps, const fs::path& AProgram) {
   });
   if (!AMaps.WaitForMapped(child.Pid(), Windows, started + std::chrono::seconds(20)))
     throw std::runtime_error(AProgram.string() + " did not map its windows");
-  TStart result{std::chrono::duration<double, std::milli>(TClock::now() - started).count(), 0, 0, 0};
+  TStart result{std::chrono::duration<double, std::milli>(TClock::now() - started).count(),
+                ThreadsCpuMs(child.Pid()), 0, 0, 0};
   WaitUntilSettled(child.Pid());
   result.RssMb = RollupMb(child.Pid(), "Rss");
   result.PssMb = RollupMb(child.Pid(), "Pss");
@@ -123,12 +137,13 @@ void RunPairs(int APairs, const fs::path& AProgram, const fs::path& AAnchor, TTo
     bare.push_back(ourFirst ? second : first);
     const TStart& o = ours.back();
     const TStart& b = bare.back();
-    std::printf("pair %2d: program %6.1f ms %5.1f MB RSS %5.1f MB PSS %4.0f ms CPU | "
-                "anchor %6.1f ms %5.1f MB RSS %5.1f MB PSS %4.0f ms CPU\n",
-                i + 1, o.Ms, o.RssMb, o.PssMb, o.CpuMs, b.Ms, b.RssMb, b.PssMb, b.CpuMs);
+    std::printf("pair %2d: program %4.0f ms (CPU %3.0f ms) %4.1f MB RSS %4.1f MB PSS %3.0f ms CPU in all | "
+                "anchor %4.0f ms (CPU %3.0f ms) %4.1f MB RSS %4.1f MB PSS %3.0f ms CPU in all\n",
+                i + 1, o.Ms, o.CpuToMapMs, o.RssMb, o.PssMb, o.CpuMs, b.Ms, b.CpuToMapMs, b.RssMb, b.PssMb, b.CpuMs);
     std::fflush(stdout);
   }
   PrintRow("start-up to all windows mapped (X + WM)", ours, bare, &TStart::Ms, "ms", "%.0f");
+  PrintRow("CPU time to all windows mapped (X + WM)", ours, bare, &TStart::CpuToMapMs, "ms", "%.0f");
   PrintRow("resident memory after start (RSS)", ours, bare, &TStart::RssMb, "MB", "%.1f");
 }
 
