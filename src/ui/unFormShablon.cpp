@@ -22,19 +22,22 @@ QIcon Disc(const QColor& AFill, const QColor& AEdge) {
   return QIcon(image);
 }
 
-QIcon Letter(const QColor& AFill, QChar ALetter) {
+enum class TMark { Info, Alert };
+
+// A white "i" (dot over a stem) or "!" (stem over a dot) on a disc, drawn as
+// shapes: a letter in a font would load that font before the first window
+// is shown.
+QIcon MarkedDisc(const QColor& AFill, TMark AMark) {
   QPixmap image = BlankImage();
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(AFill);
   painter.drawEllipse(QRectF(1, 1, 14, 14));
-  QFont font = painter.font();
-  font.setPixelSize(11);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(QRect(0, 0, ImageSize, ImageSize), Qt::AlignCenter, QString(ALetter));
+  painter.setBrush(Qt::white);
+  const bool info = AMark == TMark::Info;
+  painter.drawRect(QRectF(7, info ? 6.5 : 3.5, 2, 6));
+  painter.drawEllipse(QRectF(6.75, info ? 3 : 10.5, 2.5, 2.5));
   return QIcon(image);
 }
 
@@ -59,9 +62,9 @@ TfmShablon::TfmShablon(QWidget* AOwner) : TForm(AOwner) {
   move(213, 106);
   resize(495, 304);
   RunImages.Add(Disc(QColor(60, 170, 60), QColor(30, 110, 30)));
-  RunImages.Add(Letter(QColor(40, 90, 200), QLatin1Char('i')));
+  RunImages.Add(MarkedDisc(QColor(40, 90, 200), TMark::Info));
   RunImages.Add(Disc(QColor(170, 170, 170), QColor(100, 100, 100)));
   RunImages.Add(Triangle(QColor(250, 200, 40), QColor(160, 110, 0)));
-  RunImages.Add(Letter(QColor(210, 40, 40), QLatin1Char('!')));
+  RunImages.Add(MarkedDisc(QColor(210, 40, 40), TMark::Alert));
   OnResize = [this](TObject*) { DoResize(); };
 }

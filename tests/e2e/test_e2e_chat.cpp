@@ -69,7 +69,11 @@ TEST(ProgramRun, FromAFolderOutsideWindows1251) {
 // What the user does once the windows are up: a line typed into the chat,
 // the closed chat window brought back, the agent unregistered.
 void TypeShowAndUnregist(TFormMain& AMainForm) {
+  // The windows are up before the knowledge base is checked, which the event loop does.
+  const std::string logFile = ToSysPath(LogFileNameFor(ExecutablePath(), AMainForm.LogFilePath));
+  EXPECT_EQ(ReadBytes(logFile).find("Проверка БД"_ansi), std::string::npos);
   ProcessEvents();
+  EXPECT_NE(ReadBytes(logFile).find("Проверка БД"_ansi), std::string::npos);
   ASSERT_TRUE(AMainForm.AgentChat);
   ASSERT_TRUE(AMainForm.AgentChat->AIAgentChat);
   TAIAgentChat* agent = AMainForm.AgentChat->AIAgentChat.get();
