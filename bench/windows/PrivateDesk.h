@@ -18,8 +18,6 @@ class TPrivateDesk {
   TPrivateDesk& operator=(const TPrivateDesk&) = delete;
 
   const std::string& Display() const { return FDisplay; }
-  // Whether the screen is this benchmark's own.
-  bool OwnScreen() const { return FScreen != nullptr; }
 
  private:
   void StartScreen();

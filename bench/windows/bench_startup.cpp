@@ -1,10 +1,12 @@
 // Start-up as a user meets it: the time from starting a program to all three
-// of its windows mapped on an X screen with a window manager, and its
-// resident memory once it has settled (no CPU used for a while), for the
-// program in a run layout with its knowledge base and for startup_anchor, a
-// bare Qt program that shows the same windows. The two start in turn, in
-// pairs whose order alternates; each figure is judged on the ratios of the
-// pairs. Usage: bench_startup [pairs]
+// of its windows mapped on an X screen with a window manager, the CPU time
+// its threads took until then (steadier than the time on a busy machine),
+// and its resident memory once it has settled (no CPU used for a while),
+// for the program in a run layout with its knowledge base and its log
+// service on the session bus, and for startup_anchor, a bare Qt program
+// that shows the same windows. The two start in turn, in pairs whose order
+// alternates; each figure is judged on the ratios of the pairs.
+// Usage: bench_startup [pairs]
 #include <signal.h>
 #include <unistd.h>
 
