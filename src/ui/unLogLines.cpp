@@ -1,6 +1,17 @@
 #include "unLogLines.h"
 
-TLogLines::TLogLines(const TImageList& AImages, QObject* AParent) : QAbstractItemModel(AParent), FImages(AImages) {}
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// Lines released per pass of the loop: well under a millisecond.
+constexpr size_t ReleaseBlock = 1000;
+}  // namespace
+
+TLogLines::TLogLines(const TImageList& AImages, QObject* AParent) : QAbstractItemModel(AParent), FImages(AImages) {
+  FReleaseTimer.setInterval(0);
+  QObject::connect(&FReleaseTimer, &QTimer::timeout, this, [this] { ReleaseRetiredBlock(); });
+}
 
 const std::vector<TLogLine*>& TLogLines::SiblingsOf(const TLogLine* AParent) const {
   return AParent ? AParent->Children : FTopLevel;
@@ -14,6 +25,7 @@ int TLogLines::RowOf(const TLogLine* ALine) const {
 TLogLine* TLogLines::InsertFirst(TLogLine* AParent, const QString& AText, int APicture) {
   std::vector<TLogLine*>& siblings = AParent ? AParent->Children : FTopLevel;
   beginInsertRows(IndexOf(AParent), 0, 0);
+  if (AParent && siblings.empty()) ++FParentCount;
   TLogLine& line = FLines.emplace_back(TLogLine{AText, APicture, AParent, siblings.size(), {}});
   siblings.push_back(&line);
   endInsertRows();
@@ -23,8 +35,19 @@ TLogLine* TLogLines::InsertFirst(TLogLine* AParent, const QString& AText, int AP
 void TLogLines::Clear() {
   beginResetModel();
   FTopLevel.clear();
+  FParentCount = 0;
+  if (FRetired.empty())
+    FRetired.swap(FLines);
+  else
+    std::move(FLines.begin(), FLines.end(), std::back_inserter(FRetired));
   FLines.clear();
   endResetModel();
+  FReleaseTimer.start();
+}
+
+void TLogLines::ReleaseRetiredBlock() {
+  FRetired.erase(FRetired.begin(), FRetired.begin() + static_cast<ptrdiff_t>(std::min(ReleaseBlock, FRetired.size())));
+  if (FRetired.empty()) FReleaseTimer.stop();
 }
 
 QModelIndex TLogLines::IndexOf(const TLogLine* ALine) const {
@@ -65,10 +88,11 @@ QVariant TLogLines::data(const QModelIndex& AIndex, int ARole) const {
 
 // A line without children says so, which spares the view a look-up per row
 // each time it lays the lines out; it is asked again once one arrives.
+// Most lines never have any, and then the line itself is not even read.
 Qt::ItemFlags TLogLines::flags(const QModelIndex& AIndex) const {
   const TLogLine* line = LineOf(AIndex);
   if (!line) return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (line->Children.empty()) result |= Qt::ItemNeverHasChildren;
+  if (FParentCount == 0 || line->Children.empty()) result |= Qt::ItemNeverHasChildren;
   return result;
 }

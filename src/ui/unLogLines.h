@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QTimer>
 
 #include <cstddef>
 #include <deque>
@@ -32,7 +33,9 @@ class TLogLines : public QAbstractItemModel {
   // top-level line when AParent is none. APicture -1 leaves the picture's
   // place empty, so that every line's text starts alike.
   TLogLine* InsertFirst(TLogLine* AParent, const QString& AText, int APicture);
-  // Removes every line; pointers to lines are invalid afterwards.
+  // Removes every line; pointers to lines are invalid afterwards. Their
+  // memory is given back a block at a time while the loop is idle, so that
+  // emptying a full model is no longer a pause than adding a line.
   void Clear();
   size_t Count() const { return FLines.size(); }
 
@@ -53,7 +56,15 @@ class TLogLines : public QAbstractItemModel {
   const std::vector<TLogLine*>& SiblingsOf(const TLogLine* AParent) const;
   int RowOf(const TLogLine* ALine) const;
 
+  void ReleaseRetiredBlock();
+
   const TImageList& FImages;
   std::deque<TLogLine> FLines;
   std::vector<TLogLine*> FTopLevel;  // in order of arrival
+  // Lines with children. While there are none, a view laying out the lines
+  // learns that none has children without a look at each line.
+  size_t FParentCount = 0;
+  // Lines removed by Clear and not yet released.
+  std::deque<TLogLine> FRetired;
+  QTimer FReleaseTimer;
 };
