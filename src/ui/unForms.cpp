@@ -341,27 +341,11 @@ QIcon TImageList::Icon(int AIndex) const {
   return AIndex >= 0 && AIndex < Count() ? FIcons[static_cast<size_t>(AIndex)] : FBlank;
 }
 
-TTreeView::TTreeView(QWidget* AParent) : QTreeWidget(AParent) {
+TTreeView::TTreeView(QWidget* AParent) : QTreeView(AParent) {
   setHeaderHidden(true);
-  setColumnCount(1);
-  // Every row has the same height, which spares the view a measure per line.
   setUniformRowHeights(true);
 }
 
-void TTreeView::SetImages(const TImageList* AImages) {
-  FImages = AImages;
-  if (FImages) setIconSize(QSize(FImages->ImageWidth(), FImages->ImageHeight()));
-}
-
-QTreeWidgetItem* TTreeView::InsertFirst(QTreeWidgetItem* AParent, const QString& AText) {
-  auto* item = new QTreeWidgetItem(QStringList(AText));
-  if (AParent)
-    AParent->insertChild(0, item);
-  else
-    insertTopLevelItem(0, item);
-  return item;
-}
-
-void TTreeView::SetImageIndex(QTreeWidgetItem* AItem, int AIndex) {
-  AItem->setIcon(0, FImages ? FImages->Icon(AIndex) : QIcon());
+void TTreeView::SetImageSize(const TImageList& AImages) {
+  setIconSize(QSize(AImages.ImageWidth(), AImages.ImageHeight()));
 }

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdint>
@@ -227,18 +227,10 @@ class TImageList {
   QIcon FBlank;
 };
 
-// A tree of text items with pictures from an image list (not owned).
-class TTreeView : public QTreeWidget {
+// A tree view without a header whose rows are all of one height, which
+// spares it a measure per row; its pictures are as large as an image list's.
+class TTreeView : public QTreeView {
  public:
   explicit TTreeView(QWidget* AParent);
-  void SetImages(const TImageList* AImages);
-  const TImageList* Images() const { return FImages; }
-  // A new item with AText as the first child of AParent, or as the first
-  // top-level item when AParent is none.
-  QTreeWidgetItem* InsertFirst(QTreeWidgetItem* AParent, const QString& AText);
-  // -1 leaves the picture's place empty, so that every line's text starts alike.
-  void SetImageIndex(QTreeWidgetItem* AItem, int AIndex);
-
- private:
-  const TImageList* FImages = nullptr;
+  void SetImageSize(const TImageList& AImages);
 };

@@ -49,8 +49,10 @@ TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
   };
   CommandEdit->hide();
 
+  Model = new TLogLines(RunImages, this);
   Tree = new TTreeView(this);
-  Tree->SetImages(&RunImages);
+  Tree->SetImageSize(RunImages);
+  Tree->setModel(Model);
   auto* clear = new QAction(AnsiToQString("Очистить"_ansi), Tree);
   QObject::connect(clear, &QAction::triggered, Tree, [this] { GuardEvent([this] { NClearClick(Tree); }); });
   Tree->addAction(clear);
@@ -96,21 +98,19 @@ int TFormLog::ImageIndexOf(TLogTypeMessage AType) {
   }
 }
 
-QTreeWidgetItem* TFormLog::ParentItemOf(int32_t AParentID) const {
+TLogLine* TFormLog::ParentLineOf(int32_t AParentID) const {
   if (AParentID == 0) return nullptr;
-  for (const auto& [id, item] : Lines)
-    if (id == AParentID) return item;
-  return nullptr;
+  const auto found = FFirstLineOf.find(AParentID);
+  return found == FFirstLineOf.end() ? nullptr : found->second;
 }
 
-QTreeWidgetItem* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText) {
+TLogLine* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText) {
   if (Lines.size() > LineLimit) NClearClick(this);
-  Lines.emplace_back(AID, nullptr);
-  const size_t entry = Lines.size() - 1;
-  QTreeWidgetItem* item = Tree->InsertFirst(ParentItemOf(AParentID), TimeStamp() + u' ' + ToQString(AText));
-  Tree->SetImageIndex(item, ImageIndexOf(AType));
-  Lines[entry].second = item;
-  return item;
+  TLogLine* line =
+      Model->InsertFirst(ParentLineOf(AParentID), TimeStamp() + u' ' + ToQString(AText), ImageIndexOf(AType));
+  Lines.emplace_back(AID, line);
+  if (AID != 0) FFirstLineOf.try_emplace(AID, line);
+  return line;
 }
 
 void TFormLog::CommandKeyDown(TObject*, uint16_t& AKey, TShiftState AShift) {
@@ -127,5 +127,6 @@ void TFormLog::CommandKeyDown(TObject*, uint16_t& AKey, TShiftState AShift) {
 
 void TFormLog::NClearClick(TObject*) {
   Lines.clear();
-  Tree->clear();
+  FFirstLineOf.clear();
+  Model->Clear();
 }

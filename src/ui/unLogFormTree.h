@@ -3,9 +3,11 @@
 // set) and a hidden side panel.
 #pragma once
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "unLogLines.h"
 #include "unLogShablon.h"
 
 class TFormLog : public TfmLogShablon {
@@ -23,9 +25,10 @@ class TFormLog : public TfmLogShablon {
   int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                      const TVarRecs& AParams) override;
 
-  // Adds "nn:ss:zzz <AText>" as the first item under the line numbered
-  // AParentID (the top level for 0 or when no line has that number).
-  QTreeWidgetItem* AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText);
+  // Adds "nn:ss:zzz <AText>" as the first line under the first line numbered
+  // AParentID (the top level for 0 or when no line has that number). The
+  // line lives until the window empties.
+  TLogLine* AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText);
   // Enter without Ctrl on a non-empty command line logs the command and
   // hands it to CommandHandler; the key goes on to the memo.
   void CommandKeyDown(TObject* Sender, uint16_t& AKey, TShiftState AShift);
@@ -36,12 +39,18 @@ class TFormLog : public TfmLogShablon {
   static int ImageIndexOf(TLogTypeMessage AType);
 
   TMemo* CommandEdit;
-  // One entry per line shown, in order of arrival: its number and its item.
-  std::vector<std::pair<int32_t, QTreeWidgetItem*>> Lines;
+  // One entry per line shown, in order of arrival: its number and its line.
+  std::vector<std::pair<int32_t, TLogLine*>> Lines;
   TVornMessage CommandHandler;
   TPanel* LeftPanel;
   TTreeView* Tree;
+  // What Tree shows; owned by the window.
+  TLogLines* Model;
 
  private:
-  QTreeWidgetItem* ParentItemOf(int32_t AParentID) const;
+  TLogLine* ParentLineOf(int32_t AParentID) const;
+
+  // The first line of each number but 0, so that finding a parent does not
+  // grow with the lines shown.
+  std::unordered_map<int32_t, TLogLine*> FFirstLineOf;
 };

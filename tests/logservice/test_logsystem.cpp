@@ -137,7 +137,7 @@ TEST_F(LogSystemTest, PatternThatDoesNotFitIsNotSentButFileAndWindowShowIt) {
   const std::string file = ReadBytes(Folder / "test_logsystem.log");
   EXPECT_NE(file.find("count %d of %s"), std::string::npos) << file;
   ASSERT_EQ(window->Window->Lines.size(), 2u);
-  EXPECT_NE(window->Window->Lines[0].second->text(0).indexOf(QStringLiteral("count %d of %s")), -1);
+  EXPECT_NE(window->Window->Lines[0].second->Text.indexOf(QStringLiteral("count %d of %s")), -1);
 }
 
 TEST_F(LogSystemTest, Set14RegistersInformationConfigurationAndWorkingServicesInOrder) {

@@ -1,8 +1,8 @@
 // The log window, its output document, and the log root that assembles the
 // outputs.
-#include <QAbstractItemDelegate>
+#include <QAbstractItemModelTester>
 #include <QRegularExpression>
-#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <optional>
@@ -18,8 +18,12 @@
 
 namespace {
 
-// The text of an item without its "nn:ss:zzz " time stamp.
-QString TextOf(const QTreeWidgetItem* AItem) { return AItem->text(0).mid(10); }
+// The text of a line without its "nn:ss:zzz " time stamp.
+QString TextOf(const QModelIndex& ALine) { return ALine.data().toString().mid(10); }
+
+// What the tree of a log window shows at its top level.
+int TopLevelCount(const TFormLog& AForm) { return AForm.Tree->model()->rowCount(); }
+QModelIndex TopLevelLine(const TFormLog& AForm, int ARow) { return AForm.Tree->model()->index(ARow, 0); }
 
 class FormLogTest : public ::testing::Test {
  protected:
@@ -44,20 +48,32 @@ TEST_F(FormLogTest, BuiltAsAStripAlongTheBottomOfTheScreen) {
 TEST_F(FormLogTest, NewestLineOnTopWithTimeStampTypeLetterAndGroup) {
   Form->WriteToLog(lgGeneral, ltInformation, u"first %d", {1});
   Form->WriteToLog(lgDataBase, ltError, AnsiToWide("Нет таблицы %s"_ansi), {"T"});
-  ASSERT_EQ(Form->Tree->topLevelItemCount(), 2);
-  const QTreeWidgetItem* top = Form->Tree->topLevelItem(0);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\d ")).match(top->text(0)).hasMatch())
-      << top->text(0).toStdString();
+  ASSERT_EQ(TopLevelCount(*Form), 2);
+  const QModelIndex top = TopLevelLine(*Form, 0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\d ")).match(top.data().toString()).hasMatch())
+      << top.data().toString().toStdString();
   EXPECT_EQ(TextOf(top), AnsiToQString("[E] DB: Нет таблицы T"_ansi));
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(1)), QStringLiteral("[I] Gen: first 1"));
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 1)), QStringLiteral("[I] Gen: first 1"));
   EXPECT_EQ(Form->Lines.size(), 2u);
   EXPECT_EQ(Form->Lines[0].first, 0);
 }
 
 TEST_F(FormLogTest, APatternThatDoesNotFitIsShownUnformatted) {
   EXPECT_EQ(Form->WriteToLog(lgNone, ltWarning, u"value %d of %s", {"text"}), 1);
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("[W] Non: value %d of %s"));
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("[W] Non: value %d of %s"));
 }
+
+// The style option a view draws a line with.
+class TLineOption : public QStyledItemDelegate {
+ public:
+  QStyleOptionViewItem For(const TTreeView& AView, const QModelIndex& ALine) const {
+    QStyleOptionViewItem option;
+    option.initFrom(&AView);
+    option.decorationSize = AView.iconSize();
+    initStyleOption(&option, ALine);
+    return option;
+  }
+};
 
 TEST_F(FormLogTest, PictureByMessageTypeAndEveryLineKeepsThePicturesPlace) {
   static const struct {
@@ -66,50 +82,101 @@ TEST_F(FormLogTest, PictureByMessageTypeAndEveryLineKeepsThePicturesPlace) {
   } cases[] = {{ltNone, 2}, {ltError, 4}, {ltWarning, 3}, {ltInformation, -1}};
   Form->Show();
   ProcessEvents();
-  QStyleOptionViewItem option;
-  option.initFrom(Form->Tree);
-  option.decorationSize = Form->Tree->iconSize();
-  std::optional<QSize> lineSize;
+  const TLineOption lineOption;
+  std::optional<int> textStart;
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Type));
-    QTreeWidgetItem* item = Form->AddLine(c.Type, 0, 0, u"x");
+    const QModelIndex line = Form->Model->IndexOf(Form->AddLine(c.Type, 0, 0, u"x"));
     EXPECT_EQ(TFormLog::ImageIndexOf(c.Type), c.Picture);
+    const QIcon icon = line.data(Qt::DecorationRole).value<QIcon>();
     if (c.Picture >= 0) {
-      EXPECT_EQ(item->icon(0).cacheKey(), Form->RunImages.Icon(c.Picture).cacheKey());
+      EXPECT_EQ(icon.cacheKey(), Form->RunImages.Icon(c.Picture).cacheKey());
     }
     // Text starts where the picture ends, so a line without one would start further left.
-    item->setText(0, QStringLiteral("same text"));
-    const QSize size = Form->Tree->itemDelegate()->sizeHint(option, Form->Tree->indexFromItem(item));
-    if (!lineSize) lineSize = size;
-    EXPECT_EQ(size, *lineSize);
+    const QStyleOptionViewItem option = lineOption.For(*Form->Tree, line);
+    const int start = Form->Tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, Form->Tree).left();
+    if (!textStart) textStart = start;
+    EXPECT_EQ(start, *textStart);
   }
 }
 
 TEST_F(FormLogTest, LinesFindTheirParentByNumber) {
   Form->AddLine(ltInformation, 0, 0, u"from WriteToLog");
-  QTreeWidgetItem* parent = Form->AddLine(ltInformation, 5, 0, u"five");
+  TLogLine* five = Form->AddLine(ltInformation, 5, 0, u"five");
   Form->AddLine(ltInformation, 6, 5, u"six under five");
   Form->AddLine(ltInformation, 7, 5, u"seven under five");
   Form->AddLine(ltInformation, 8, 42, u"unknown parent");
   Form->AddLine(ltInformation, 9, 0, u"parent zero is the top");
-  ASSERT_EQ(parent->childCount(), 2);
-  EXPECT_EQ(TextOf(parent->child(0)), QStringLiteral("seven under five"));
-  EXPECT_EQ(TextOf(parent->child(1)), QStringLiteral("six under five"));
-  ASSERT_EQ(Form->Tree->topLevelItemCount(), 4);
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("parent zero is the top"));
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(1)), QStringLiteral("unknown parent"));
+  const QModelIndex parent = Form->Model->IndexOf(five);
+  ASSERT_EQ(Form->Tree->model()->rowCount(parent), 2);
+  EXPECT_EQ(TextOf(Form->Tree->model()->index(0, 0, parent)), QStringLiteral("seven under five"));
+  EXPECT_EQ(TextOf(Form->Tree->model()->index(1, 0, parent)), QStringLiteral("six under five"));
+  ASSERT_EQ(TopLevelCount(*Form), 4);
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("parent zero is the top"));
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 1)), QStringLiteral("unknown parent"));
 }
 
 TEST_F(FormLogTest, MoreThanTenThousandLinesEmptyTheTreeFirst) {
   for (int i = 1; i <= 10001; ++i) Form->AddLine(ltInformation, i, 0, u"line");
   EXPECT_EQ(Form->Lines.size(), 10001u);
-  EXPECT_EQ(Form->Tree->topLevelItemCount(), 10001);
+  EXPECT_EQ(TopLevelCount(*Form), 10001);
 
   // The parent of the next line is gone with the rest: it goes to the top.
   Form->AddLine(ltInformation, 10002, 3, u"after the limit");
   ASSERT_EQ(Form->Lines.size(), 1u);
-  ASSERT_EQ(Form->Tree->topLevelItemCount(), 1);
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), QStringLiteral("after the limit"));
+  ASSERT_EQ(TopLevelCount(*Form), 1);
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("after the limit"));
+}
+
+// The texts of the lines as the shown tree lays them out, top to bottom.
+std::vector<QString> DrawnLines(const TTreeView& ATree) {
+  std::vector<QString> lines;
+  for (QModelIndex line = ATree.model()->index(0, 0); line.isValid(); line = ATree.indexBelow(line))
+    lines.push_back(TextOf(line));
+  return lines;
+}
+
+TEST_F(FormLogTest, TheShownTreeDrawsTheNewestLineOnTopAtEveryLevel) {
+  Form->Show();
+  ProcessEvents();
+  TLogLine* parent = Form->AddLine(ltInformation, 1, 0, u"parent");
+  Form->AddLine(ltInformation, 2, 1, u"older child");
+  ProcessEvents();
+  Form->AddLine(ltInformation, 3, 0, u"newest");
+  Form->Tree->expand(Form->Model->IndexOf(parent));
+  Form->AddLine(ltInformation, 4, 1, u"newer child");
+  ProcessEvents();
+  EXPECT_EQ(DrawnLines(*Form->Tree),
+            (std::vector<QString>{QStringLiteral("newest"), QStringLiteral("parent"), QStringLiteral("newer child"),
+                                  QStringLiteral("older child")}));
+  EXPECT_EQ(Form->Tree->visualRect(TopLevelLine(*Form, 0)).top(), 0);
+
+  // Past the limit the tree shows only what came after it.
+  for (int i = 5; i <= 10005; ++i) Form->AddLine(ltInformation, i, 0, u"line");
+  ProcessEvents();
+  EXPECT_EQ(DrawnLines(*Form->Tree), std::vector<QString>(4, QStringLiteral("line")));
+}
+
+// Views rely on a model's answers agreeing with each other and with its
+// signals; the model tester checks them on every change.
+TEST_F(FormLogTest, TheLinesAgreeWithWhatViewsExpectOfAModel) {
+  static std::string failures;
+  failures.clear();
+  const QtMessageHandler former = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& AText) {
+    if (AText.contains(QStringLiteral("FAIL"))) failures += AText.toStdString() + "\n";
+  });
+  {
+    QAbstractItemModelTester tester(Form->Model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    Form->AddLine(ltInformation, 1, 0, u"one");
+    Form->AddLine(ltWarning, 2, 1, u"two under one");
+    Form->AddLine(ltError, 3, 2, u"three under two");
+    Form->AddLine(ltNone, 4, 1, u"four under one");
+    Form->AddLine(ltInformation, 0, 0, u"numberless");
+    Form->NClearClick(nullptr);
+    Form->AddLine(ltInformation, 5, 1, u"five, its parent gone");
+  }
+  qInstallMessageHandler(former);
+  EXPECT_EQ(failures, "");
 }
 
 TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
@@ -130,7 +197,7 @@ TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
   Form->CommandEdit->SetText(u"status");
   QTest::keyClick(Form->CommandEdit, Qt::Key_Return);
   EXPECT_EQ(commands, std::vector<WideString>{u"status"});
-  EXPECT_EQ(TextOf(Form->Tree->topLevelItem(0)), AnsiToQString("[I] Non: Команда \"status\""_ansi));
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), AnsiToQString("[I] Non: Команда \"status\""_ansi));
 
   Form->SetCommandHandler({});
   EXPECT_FALSE(Form->CommandEdit->isVisible());
@@ -140,7 +207,7 @@ TEST_F(FormLogTest, ClearEmptiesTreeAndLines) {
   Form->AddLine(ltError, 1, 0, u"x");
   Form->NClearClick(nullptr);
   EXPECT_TRUE(Form->Lines.empty());
-  EXPECT_EQ(Form->Tree->topLevelItemCount(), 0);
+  EXPECT_EQ(TopLevelCount(*Form), 0);
 }
 
 TEST(LogFormOutput, NumbersNodesItselfAndShowsThemUnderTheirParents) {
@@ -155,10 +222,10 @@ TEST(LogFormOutput, NumbersNodesItselfAndShowsThemUnderTheirParents) {
   EXPECT_EQ(second->ID, 2);
   EXPECT_EQ(second->ParentID, 1);
   EXPECT_EQ(output->FindNode(2), second);
-  QTreeWidgetItem* top = output->Window->Tree->topLevelItem(0);
-  ASSERT_EQ(top->childCount(), 1);
+  const QModelIndex top = TopLevelLine(*output->Window, 0);
+  ASSERT_EQ(output->Window->Tree->model()->rowCount(top), 1);
   EXPECT_EQ(TextOf(top), QStringLiteral("Start"));
-  EXPECT_EQ(TextOf(top->child(0)), QStringLiteral("Step"));
+  EXPECT_EQ(TextOf(output->Window->Tree->model()->index(0, 0, top)), QStringLiteral("Step"));
   EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"m", {}), 1);
 }
 
@@ -172,7 +239,7 @@ TEST(LogFormOutput, ShowAfterCloseBringsBackEveryLine) {
   EXPECT_FALSE(output->Window->Visible());
   output->Show();
   EXPECT_TRUE(output->Window->Visible());
-  EXPECT_EQ(output->Window->Tree->topLevelItemCount(), 1);
+  EXPECT_EQ(TopLevelCount(*output->Window), 1);
 }
 
 TEST(LogFormOutput, PlacementGoesToTheNodeItWasGiven) {
@@ -205,7 +272,7 @@ TEST(LogRoot, BuildsWindowThenFileInThatOrder) {
 
   EXPECT_TRUE(root->AddToLog(lgGeneral, ltInformation, "hello %s", {"there"}));
   auto* window = static_cast<TLogForm*>(root->Documents[0].get());
-  EXPECT_EQ(TextOf(window->Window->Tree->topLevelItem(0)), QStringLiteral("[I] Gen: hello there"));
+  EXPECT_EQ(TextOf(TopLevelLine(*window->Window, 0)), QStringLiteral("[I] Gen: hello there"));
   EXPECT_NE(ReadBytes(ToSysPath(file->FileName)).find(" INFO    Gen: hello there\r\n"), std::string::npos);
 
   root->Show();
@@ -277,7 +344,7 @@ TEST(LogProgramOutput, HandsMessagesAndShowToTheProgramObjectsLog) {
   TLogProgram output;
   EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"via %s", {"program"}), 1);
   EXPECT_TRUE(output.AddToLog(lgGeneral, ltInformation, "again", {}));
-  EXPECT_EQ(programLog->Window->Tree->topLevelItemCount(), 2);
+  EXPECT_EQ(TopLevelCount(*programLog->Window), 2);
   output.Show();
   EXPECT_TRUE(programLog->Window->Visible());
   program->CloseLog();

@@ -190,9 +190,9 @@ TEST(MainWindowChild, StartAndEnd) {
     EXPECT_TRUE(logWindow->Window->Visible());
 
     // Messages of the window reach the log window (the chat agent has logged its start already).
-    const int before = logWindow->Window->Tree->topLevelItemCount();
+    const int before = logWindow->Window->Tree->model()->rowCount();
     form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
-    EXPECT_EQ(logWindow->Window->Tree->topLevelItemCount(), before + 1);
+    EXPECT_EQ(logWindow->Window->Tree->model()->rowCount(), before + 1);
 
     // Closed through the window system, as the user closes it.
     QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
