@@ -4,15 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <time.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "unGlobals.h"
+#include "unLogTime.h"
+#include "unStrings.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ bool IsEscaped(char16_t ACode) {
          ACode == 0x200F || (ACode >= 0x2028 && ACode <= 0x202E) || (ACode >= 0x2066 && ACode <= 0x2069);
 }
 
-void AppendEscape(QByteArray& ALine, char16_t ACode) {
+void AppendEscape(std::string& ALine, char16_t ACode) {
   static constexpr char Digits[] = "0123456789abcdef";
   switch (ACode) {
     case u'\\': ALine += "\\\\"; return;
@@ -41,6 +45,18 @@ void AppendEscape(QByteArray& ALine, char16_t ACode) {
   ALine += Digits[ACode & 0xF];
 }
 
+// "yyyy-MM-dd hh:mm:ss.zzz" of the local time now.
+void AppendTimeStamp(std::string& ALine) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const tm& local = LocalTimeOf(now.tv_sec);
+  char stamp[32];
+  const int length = std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                   static_cast<int>(now.tv_nsec / 1000000));
+  ALine.append(stamp, static_cast<size_t>(length));
+}
+
 }  // namespace
 
 TLogServiceFile::TLogServiceFile(const QString& AFileName) {
@@ -54,16 +70,17 @@ TLogServiceFile::TLogServiceFile(const QString& AFileName) {
 
 TLogServiceFile::~TLogServiceFile() { ::close(FHandle); }
 
-bool TLogServiceFile::AppendLine(const QStringList& AFields) {
-  QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
-  for (const QString& field : AFields) {
+bool TLogServiceFile::AppendLine(std::initializer_list<std::string_view> AFields) {
+  std::string line;
+  AppendTimeStamp(line);
+  for (const std::string_view field : AFields) {
     line += '\t';
     AppendEscapedField(line, field);
   }
   line += '\n';
   struct stat before {};
   if (::fstat(FHandle, &before) != 0) return false;
-  if (WriteAll(FHandle, std::string_view(line.constData(), static_cast<size_t>(line.size())))) return true;
+  if (WriteAll(FHandle, line)) return true;
   // A full disk may have taken part of the line; a line answered as not
   // written must not appear, not even in part.
   while (::ftruncate(FHandle, before.st_size) != 0 && errno == EINTR) {
@@ -71,16 +88,17 @@ bool TLogServiceFile::AppendLine(const QStringList& AFields) {
   return false;
 }
 
-void AppendEscapedField(QByteArray& ALine, QStringView AField) {
-  qsizetype plainFrom = 0;
-  for (qsizetype i = 0; i < AField.size(); ++i) {
-    const char16_t code = AField[i].unicode();
-    if (!IsEscaped(code)) continue;
-    ALine += AField.sliced(plainFrom, i - plainFrom).toUtf8();
-    AppendEscape(ALine, code);
-    plainFrom = i + 1;
+void AppendEscapedField(std::string& ALine, std::string_view AField) {
+  size_t plainFrom = 0;
+  for (size_t i = 0; i < AField.size();) {
+    const size_t at = i;
+    const char32_t code = Utf8CharAt(AField, i);
+    if (code > 0xFFFF || !IsEscaped(static_cast<char16_t>(code))) continue;
+    ALine.append(AField.substr(plainFrom, at - plainFrom));
+    AppendEscape(ALine, static_cast<char16_t>(code));
+    plainFrom = i;
   }
-  ALine += AField.sliced(plainFrom).toUtf8();
+  ALine.append(AField.substr(plainFrom));
 }
 
 QString DefaultLogFileName() {
