@@ -13,15 +13,9 @@ const std::string SendersRule =
     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
     "member='NameOwnerChanged'";
 
-// The arguments of a call of the interface: ToLog(Type, Group, Text) or
-// RegisterClient(ID, Name), which leaves Group out.
-struct TCall {
-  bool ToLog = false;
-  dbus_int32_t First = 0, Group = 0;
-  const char* Text = nullptr;  // UTF-8, owned by the message
-};
+}  // namespace
 
-std::optional<TCall> ReadCall(DBusMessage* AMessage) {
+std::optional<TLogService::TCall> TLogService::ReadCall(DBusMessage* AMessage) {
   const char* interface = dbus_message_get_interface(AMessage);
   if (std::strcmp(dbus_message_get_path(AMessage), "/") != 0 || (interface && std::strcmp(interface, Interface) != 0))
     return std::nullopt;
@@ -35,6 +29,8 @@ std::optional<TCall> ReadCall(DBusMessage* AMessage) {
                                                        &call.Text, DBUS_TYPE_INVALID);
   return read ? std::optional(call) : std::nullopt;
 }
+
+namespace {
 
 // The length of UTF-8 AText in UTF-16 code units, as far as LogTextLimit
 // needs it.
@@ -84,6 +80,7 @@ bool TLogService::Serve() {
   dbus_connection_read_write(FConnection.get(), 0);
   while (dbus_connection_dispatch(FConnection.get()) == DBUS_DISPATCH_DATA_REMAINS) {
   }
+  WriteHeld();  // sending an answer writes what the socket takes at once
   return dbus_connection_get_is_connected(FConnection.get());
 }
 
@@ -95,10 +92,12 @@ DBusHandlerResult TLogService::Filter(DBusConnection*, DBusMessage* AMessage, vo
 
 DBusHandlerResult TLogService::Handle(DBusMessage* AMessage) {
   switch (dbus_message_get_type(AMessage)) {
-    case DBUS_MESSAGE_TYPE_METHOD_CALL:
-      if (!ReadCall(AMessage)) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-      Call(AMessage);
+    case DBUS_MESSAGE_TYPE_METHOD_CALL: {
+      const std::optional<TCall> call = ReadCall(AMessage);
+      if (!call) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+      Call(AMessage, *call);
       return DBUS_HANDLER_RESULT_HANDLED;
+    }
     case DBUS_MESSAGE_TYPE_METHOD_RETURN:
     case DBUS_MESSAGE_TYPE_ERROR:
       return CredentialsAnswered(AMessage) ? DBUS_HANDLER_RESULT_HANDLED : DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
@@ -114,8 +113,8 @@ DBusHandlerResult TLogService::Handle(DBusMessage* AMessage) {
 
 // Refuses what can be refused at once; the rest is answered as soon as the
 // sender's process is known, in order.
-void TLogService::Call(DBusMessage* ACall) {
-  const TCall call = *ReadCall(ACall);
+void TLogService::Call(DBusMessage* ACall, const TCall& ACallArguments) {
+  const TCall& call = ACallArguments;
   const std::string sender = dbus_message_get_sender(ACall);
   if (call.ToLog && !FClients.contains(sender)) return Reply(ACall, NotRegistered, NotRegisteredText);
   if (TooLong(call.Text))
@@ -123,27 +122,38 @@ void TLogService::Call(DBusMessage* ACall) {
                  "a text may hold at most " + std::to_string(LogTextLimit) + " characters");
   const auto [client, added] = FClients.try_emplace(sender);
   if (added) AskForSender(sender);
-  if (client->second.Sender) Answer(client->second, ACall);
+  if (client->second.Sender) Answer(client->second, ACall, call);
   else client->second.Waiting.emplace_back(dbus_message_ref(ACall));
 }
 
-void TLogService::Answer(TClient& AClient, DBusMessage* ACall) {
-  const TCall call = *ReadCall(ACall);
+void TLogService::Answer(TClient& AClient, DBusMessage* ACall, const TCall& ACallArguments) {
+  const TCall& call = ACallArguments;
   const TSender& sender = *AClient.Sender;
   if (!call.ToLog) {
     AClient.Registered = true;
     AClient.ID = std::to_string(call.First);
     AClient.Name = call.Text;
-    FFile.AppendLine({sender.ProcessID, sender.UserID, AClient.ID, AClient.Name, "RegisterClient", FBusName});
-    Reply(ACall);
+    FFile.Add({sender.ProcessID, sender.UserID, AClient.ID, AClient.Name, "RegisterClient", FBusName});
+    FHeld.push_back({TBusMessage(dbus_message_ref(ACall)), false});
   } else if (!AClient.Registered) {
     Reply(ACall, NotRegistered, NotRegisteredText);
-  } else if (!FFile.AppendLine({sender.ProcessID, sender.UserID, AClient.ID, AClient.Name, std::to_string(call.First),
-                                std::to_string(call.Group), call.Text})) {
-    Reply(ACall, DBUS_ERROR_FAILED, "the log file cannot be written");
   } else {
-    Reply(ACall);
+    FFile.Add({sender.ProcessID, sender.UserID, AClient.ID, AClient.Name, std::to_string(call.First),
+               std::to_string(call.Group), call.Text});
+    FHeld.push_back({TBusMessage(dbus_message_ref(ACall)), true});
   }
+}
+
+// Answers the calls whose lines waited for the file, once they are in it.
+void TLogService::WriteHeld() {
+  if (FHeld.empty()) return;
+  const std::vector<bool> written = FFile.WriteWaiting();
+  for (size_t i = 0; i < FHeld.size(); ++i) {
+    // A registration holds even when its line could not be written.
+    if (written[i] || !FHeld[i].ToLog) Reply(FHeld[i].Call.get());
+    else Reply(FHeld[i].Call.get(), DBUS_ERROR_FAILED, "the log file cannot be written");
+  }
+  FHeld.clear();
 }
 
 void TLogService::Reply(DBusMessage* ACall, const char* AError, const std::string& AText) {

@@ -44,8 +44,9 @@ class TLogService {
 
   // The connection's socket, to wait on before Serve.
   int Socket() const;
-  // Reads, serves and answers what has come, and sends what waits to be
-  // sent as far as the socket takes it. False once the bus has gone.
+  // Reads, serves and answers what has come (the lines of the calls served
+  // together written in one go), and sends what waits to be sent as far as
+  // the socket takes it. False once the bus has gone.
   bool Serve();
   // Whether answers wait to be sent.
   bool Sending() const;
@@ -65,10 +66,26 @@ class TLogService {
     std::vector<TBusMessage> Waiting;  // calls waiting for Sender
   };
 
+  // The arguments of a call of the interface: ToLog(Type, Group, Text) or
+  // RegisterClient(ID, Name), which leaves Group out.
+  struct TCall {
+    bool ToLog = false;
+    dbus_int32_t First = 0, Group = 0;
+    const char* Text = nullptr;  // UTF-8, owned by the message
+  };
+  // A call whose line waits for the file.
+  struct THeld {
+    TBusMessage Call;
+    bool ToLog;
+  };
+
+  // The arguments of a call of the interface at "/"; none for other calls.
+  static std::optional<TCall> ReadCall(DBusMessage* AMessage);
   static DBusHandlerResult Filter(DBusConnection*, DBusMessage* AMessage, void* AService);
   DBusHandlerResult Handle(DBusMessage* AMessage);
-  void Call(DBusMessage* ACall);
-  void Answer(TClient& AClient, DBusMessage* ACall);
+  void Call(DBusMessage* ACall, const TCall& ACallArguments);
+  void Answer(TClient& AClient, DBusMessage* ACall, const TCall& ACallArguments);
+  void WriteHeld();
   bool CredentialsAnswered(DBusMessage* AReply);
   void AskForSender(const std::string& AConnection);
   void SenderKnown(const std::string& AConnection, const TSender& ASender);
@@ -80,4 +97,5 @@ class TLogService {
   TBusConnection FConnection;
   std::unordered_map<std::string, TClient> FClients;         // by the sender's unique bus name
   std::unordered_map<dbus_uint32_t, std::string> FAsked;     // credential questions by serial
+  std::vector<THeld> FHeld;                                  // in the order of their lines
 };

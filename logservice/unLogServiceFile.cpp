@@ -1,7 +1,6 @@
 #include "unLogServiceFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -70,20 +69,36 @@ TLogServiceFile::TLogServiceFile(const QString& AFileName) {
 
 TLogServiceFile::~TLogServiceFile() { ::close(FHandle); }
 
-bool TLogServiceFile::AppendLine(std::initializer_list<std::string_view> AFields) {
-  std::string line;
-  AppendTimeStamp(line);
+void TLogServiceFile::Add(std::initializer_list<std::string_view> AFields) {
+  AppendTimeStamp(FWaiting);
   for (const std::string_view field : AFields) {
-    line += '\t';
-    AppendEscapedField(line, field);
+    FWaiting += '\t';
+    AppendEscapedField(FWaiting, field);
   }
-  line += '\n';
-  struct stat before {};
-  if (::fstat(FHandle, &before) != 0) return false;
-  if (WriteAll(FHandle, line)) return true;
-  // A full disk may have taken part of the line; a line answered as not
+  FWaiting += '\n';
+  FLineEnds.push_back(FWaiting.size());
+}
+
+std::vector<bool> TLogServiceFile::WriteWaiting() {
+  std::vector<bool> written(FLineEnds.size(), true);
+  if (!Append(FWaiting)) {
+    // Line by line, so that as many as fit get in.
+    size_t start = 0;
+    for (size_t i = 0; i < FLineEnds.size(); start = FLineEnds[i++])
+      written[i] = Append(std::string_view(FWaiting).substr(start, FLineEnds[i] - start));
+  }
+  FWaiting.clear();
+  FLineEnds.clear();
+  return written;
+}
+
+bool TLogServiceFile::Append(std::string_view ABytes) {
+  const off_t before = ::lseek(FHandle, 0, SEEK_END);
+  if (before < 0) return false;
+  if (WriteAll(FHandle, ABytes)) return true;
+  // A full disk may have taken part of the lines; a line answered as not
   // written must not appear, not even in part.
-  while (::ftruncate(FHandle, before.st_size) != 0 && errno == EINTR) {
+  while (::ftruncate(FHandle, before) != 0 && errno == EINTR) {
   }
   return false;
 }

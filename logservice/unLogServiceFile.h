@@ -1,14 +1,16 @@
-// The log service's file: one line per entry, fields separated by tabs, each
-// line handed to the file in one write as it comes, so that whatever the
-// service has answered as written is in the file even if it is killed right
-// after, and a line that could not be written whole never shows up later.
-// Text is UTF-8.
+// The log service's file: one line per entry, fields separated by tabs. The
+// lines of the calls served together are handed to the file together, in
+// one write, before any of them is answered, so that whatever the service
+// has answered as written is in the file even if it is killed right after,
+// and a line that could not be written whole never shows up later. Text is
+// UTF-8.
 #pragma once
 
 #include <QString>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TLogServiceFile {
  public:
@@ -19,13 +21,20 @@ class TLogServiceFile {
   TLogServiceFile(const TLogServiceFile&) = delete;
   TLogServiceFile& operator=(const TLogServiceFile&) = delete;
 
-  // Writes the local time ("yyyy-MM-dd hh:mm:ss.zzz") and the escaped
-  // fields (UTF-8) as one line. False when the line is not in the file: then none
-  // of it is (a part written before the file was full is taken back).
-  bool AppendLine(std::initializer_list<std::string_view> AFields);
+  // Adds a line of the local time ("yyyy-MM-dd hh:mm:ss.zzz") and the
+  // escaped fields (UTF-8) to those waiting for WriteWaiting.
+  void Add(std::initializer_list<std::string_view> AFields);
+  // Writes the waiting lines in order and answers, line by line, whether it
+  // is in the file: a line that is not is not there in part either.
+  std::vector<bool> WriteWaiting();
 
  private:
+  // Appends ABytes whole, or nothing (what a full disk took is taken back).
+  bool Append(std::string_view ABytes);
+
   int FHandle;
+  std::string FWaiting;           // the waiting lines
+  std::vector<size_t> FLineEnds;  // where each of them ends in FWaiting
 };
 
 // Appends AField (UTF-8) to ALine, escaped so that no field holds a tab, a

@@ -56,7 +56,8 @@ void TLogService::SenderKnown(const std::string& AConnection, const TSender& ASe
   const auto client = FClients.find(AConnection);
   if (client == FClients.end() || client->second.Sender) return;
   client->second.Sender = ASender;
-  for (const TBusMessage& call : std::exchange(client->second.Waiting, {})) Answer(client->second, call.get());
+  for (const TBusMessage& call : std::exchange(client->second.Waiting, {}))
+    Answer(client->second, call.get(), *ReadCall(call.get()));
 }
 
 void TLogService::NameOwnerChanged(DBusMessage* ASignal) {

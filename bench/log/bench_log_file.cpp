@@ -3,7 +3,6 @@
 // Judged on CPU time (the writer does all its work in the calling thread),
 // in interleaved pairs of batches, both files starting empty in each pair.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,9 +34,9 @@ double LinesPerCpuMs(const TWrite& AWrite) {
 bool BareAppend(const char* AFileName, const std::string& ALine) {
   const int file = ::open(AFileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (file < 0) return false;
-  struct stat st {};
-  ::fstat(file, &st);
-  const bool written = ::write(file, ALine.data(), ALine.size()) == static_cast<ssize_t>(ALine.size());
+  // The size: lseek to the end costs less than fstat.
+  const off_t size = ::lseek(file, 0, SEEK_END);
+  const bool written = size >= 0 && ::write(file, ALine.data(), ALine.size()) == static_cast<ssize_t>(ALine.size());
   return ::close(file) == 0 && written;
 }
 

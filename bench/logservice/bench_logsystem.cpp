@@ -7,8 +7,12 @@
 // answered the last one. The bus daemon runs on a private bus of its own;
 // its share is shown apart and left out of the ratio.
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 #include "LogServiceHarness.h"
 #include "PairedCpuRuns.h"
@@ -31,23 +35,45 @@ struct TServiceCosts {
   double Total, Program, Service, Bus;  // nanoseconds per message
 };
 
-// One batch through a fresh output: releasing it waits until the service
-// has answered every message (it gives up after a second, which the line
-// count below would show).
-TServiceCosts ServiceBatch(pid_t AService, pid_t ABus, const std::filesystem::path& ALog) {
-  const size_t linesBefore = ReadLogLines(ALog).size();
+// Counts the lines of a growing file, reading each byte once.
+class TLineCounter {
+ public:
+  explicit TLineCounter(std::filesystem::path AFile) : FFile(std::move(AFile)) {}
+  size_t Lines() {
+    std::ifstream in(FFile, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(FRead));
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      FLines += static_cast<size_t>(std::count(chunk, chunk + in.gcount(), '\n'));
+      FRead += static_cast<size_t>(in.gcount());
+    }
+    return FLines;
+  }
+
+ private:
+  std::filesystem::path FFile;
+  size_t FRead = 0, FLines = 0;
+};
+
+// One batch through a fresh output, until the service has written every
+// line (each fresh output registers once: one line more than the messages).
+TServiceCosts ServiceBatch(pid_t AService, pid_t ABus, TLineCounter& ALog) {
+  const size_t expected = ALog.Lines() + Messages + 1;
   const double program0 = ProcessCpuNs(), service0 = ProcessCpuNs(AService), bus0 = ProcessCpuNs(ABus);
   {
     auto output = MakeLog<TLogSystem>(3, "VX_Chat");
     Send(*output);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ALog.Lines() < expected) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the service lost messages");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   TServiceCosts costs{};
   costs.Program = (ProcessCpuNs() - program0) / Messages;
   costs.Service = (ProcessCpuNs(AService) - service0) / Messages;
   costs.Bus = (ProcessCpuNs(ABus) - bus0) / Messages;
   costs.Total = costs.Program + costs.Service;
-  // Each fresh output registers once: one line more than the messages.
-  if (ReadLogLines(ALog).size() != linesBefore + Messages + 1) throw std::runtime_error("the service lost messages");
   return costs;
 }
 
@@ -62,6 +88,7 @@ double FileBatch(TLogDocument& AOutput) {
 int main(int argc, char** argv) {
   TTempFolder folder;
   const std::filesystem::path serviceLog = folder / "service.log";
+  TLineCounter serviceLines(serviceLog);
   TPrivateSessionBus bus;
   QCoreApplication app(argc, argv);
   TLogServiceProcess service(serviceLog);
@@ -73,11 +100,11 @@ int main(int argc, char** argv) {
     TServiceCosts viaService{};
     double viaFile;
     if (pair % 2) {
-      viaService = ServiceBatch(servicePid, busPid, serviceLog);
+      viaService = ServiceBatch(servicePid, busPid, serviceLines);
       viaFile = FileBatch(*fileOutput);
     } else {
       viaFile = FileBatch(*fileOutput);
-      viaService = ServiceBatch(servicePid, busPid, serviceLog);
+      viaService = ServiceBatch(servicePid, busPid, serviceLines);
     }
     if (pair < 0) continue;
     costs.Add(viaService.Total / 1000, viaFile / 1000);
