@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "unLogServiceInterface.h"
+
 namespace {
 
 constexpr char Interface[] = "ZEL_LogSystem.Service";
@@ -93,6 +95,9 @@ DBusHandlerResult TLogService::Filter(DBusConnection*, DBusMessage* AMessage, vo
 DBusHandlerResult TLogService::Handle(DBusMessage* AMessage) {
   switch (dbus_message_get_type(AMessage)) {
     case DBUS_MESSAGE_TYPE_METHOD_CALL: {
+      if (dbus_message_is_method_call(AMessage, DBUS_INTERFACE_INTROSPECTABLE, "Introspect") &&
+          dbus_message_has_path(AMessage, "/"))
+        return Introspect(AMessage);
       const std::optional<TCall> call = ReadCall(AMessage);
       if (!call) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
       Call(AMessage, *call);
@@ -154,6 +159,15 @@ void TLogService::WriteHeld() {
     else Reply(FHeld[i].Call.get(), DBUS_ERROR_FAILED, "the log file cannot be written");
   }
   FHeld.clear();
+}
+
+DBusHandlerResult TLogService::Introspect(DBusMessage* ACall) {
+  const TBusMessage reply(dbus_message_new_method_return(ACall));
+  const char* xml = LogServiceInterfaceXml;
+  if (!reply || !dbus_message_append_args(reply.get(), DBUS_TYPE_STRING, &xml, DBUS_TYPE_INVALID))
+    return DBUS_HANDLER_RESULT_NEED_MEMORY;
+  dbus_connection_send(FConnection.get(), reply.get(), nullptr);
+  return DBUS_HANDLER_RESULT_HANDLED;
 }
 
 void TLogService::Reply(DBusMessage* ACall, const char* AError, const std::string& AText) {

@@ -86,6 +86,8 @@ class TLogService {
   void Call(DBusMessage* ACall, const TCall& ACallArguments);
   void Answer(TClient& AClient, DBusMessage* ACall, const TCall& ACallArguments);
   void WriteHeld();
+  // Answers with zel.logsystem.xml.
+  DBusHandlerResult Introspect(DBusMessage* ACall);
   bool CredentialsAnswered(DBusMessage* AReply);
   void AskForSender(const std::string& AConnection);
   void SenderKnown(const std::string& AConnection, const TSender& ASender);

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QVariantMap>
 #include <memory>
@@ -279,6 +280,41 @@ TEST_F(LogServiceTest, AFullDiskLosesNoLineAnsweredWrittenAndShowsNoneAnsweredFa
   EXPECT_GE(failed, 5);
   ASSERT_TRUE(limitFileSize(RLIM_INFINITY));  // room again
   for (int i = 10; i < 13; ++i) send(i);
+
+  const auto lines = ReadLogLines(ServiceLog);
+  std::vector<std::string> inFile;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = LogFields(lines[i]);
+    ASSERT_EQ(fields.size(), 5u) << "no line in part: " << lines[i];
+    inFile.push_back(fields[4]);
+  }
+  EXPECT_EQ(inFile, answeredWritten);
+}
+
+// Calls that arrive together are written together; when the disk is full
+// for some of them, those answered written are in the file, whole, and no
+// others.
+TEST_F(LogServiceTest, AFullDiskAmongCallsSentTogetherKeepsAnswersAndFileInStep) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
+  const rlimit limit{std::filesystem::file_size(ServiceLog) + 1000, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(service.Pid()), RLIMIT_FSIZE, &limit, nullptr), 0);
+
+  std::vector<std::pair<std::string, QDBusPendingCall>> calls;
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = "message " + std::to_string(i) + std::string(40, '.');
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ServiceNames[2]), QStringLiteral("/"),
+                                                       QStringLiteral("ZEL_LogSystem.Service"), QStringLiteral("ToLog"));
+    call.setArguments({3, 3, QString::fromStdString(text)});
+    calls.emplace_back(text, QDBusConnection::sessionBus().asyncCall(call));
+  }
+  std::vector<std::string> answeredWritten;
+  for (auto& [text, call] : calls) {
+    call.waitForFinished();
+    if (!call.isError()) answeredWritten.push_back(text);
+  }
+  EXPECT_GE(answeredWritten.size(), 1u);
+  EXPECT_LT(answeredWritten.size(), calls.size());
 
   const auto lines = ReadLogLines(ServiceLog);
   std::vector<std::string> inFile;
