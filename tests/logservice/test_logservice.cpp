@@ -99,6 +99,18 @@ int LinesForAnyReader(const std::string& AContent) {
 // The longest text the service takes (zel.logsystem.xml): 1 MiB of characters.
 constexpr int LogTextLimit = 1 << 20;
 
+// The texts of the messages after the first line (a registration); a line
+// in part shows as a whole, so that it cannot pass for a text.
+std::vector<std::string> TextsAfterRegistration(const std::filesystem::path& AFile) {
+  const auto lines = ReadLogLines(AFile);
+  std::vector<std::string> texts;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = LogFields(lines[i]);
+    texts.push_back(fields.size() == 5 ? fields[4] : "a line in part: " + lines[i]);
+  }
+  return texts;
+}
+
 class LogServiceTest : public testing::Test {
  protected:
   TTempFolder Folder;
@@ -281,14 +293,7 @@ TEST_F(LogServiceTest, AFullDiskLosesNoLineAnsweredWrittenAndShowsNoneAnsweredFa
   ASSERT_TRUE(limitFileSize(RLIM_INFINITY));  // room again
   for (int i = 10; i < 13; ++i) send(i);
 
-  const auto lines = ReadLogLines(ServiceLog);
-  std::vector<std::string> inFile;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto fields = LogFields(lines[i]);
-    ASSERT_EQ(fields.size(), 5u) << "no line in part: " << lines[i];
-    inFile.push_back(fields[4]);
-  }
-  EXPECT_EQ(inFile, answeredWritten);
+  EXPECT_EQ(TextsAfterRegistration(ServiceLog), answeredWritten);
 }
 
 // Calls that arrive together are written together; when the disk is full
@@ -316,14 +321,7 @@ TEST_F(LogServiceTest, AFullDiskAmongCallsSentTogetherKeepsAnswersAndFileInStep)
   EXPECT_GE(answeredWritten.size(), 1u);
   EXPECT_LT(answeredWritten.size(), calls.size());
 
-  const auto lines = ReadLogLines(ServiceLog);
-  std::vector<std::string> inFile;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto fields = LogFields(lines[i]);
-    ASSERT_EQ(fields.size(), 5u) << "no line in part: " << lines[i];
-    inFile.push_back(fields[4]);
-  }
-  EXPECT_EQ(inFile, answeredWritten);
+  EXPECT_EQ(TextsAfterRegistration(ServiceLog), answeredWritten);
 }
 
 TEST_F(LogServiceTest, ASecondServiceGivesWayToTheFirst) {
