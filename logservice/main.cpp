@@ -2,9 +2,11 @@
 // "ZEL_LogSystem.Service_Info", "ZEL_LogSystem.Service_Config" and
 // "ZEL_LogSystem.Service_Work" on the session bus and appends what its
 // clients log to one file.
+#include <poll.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -31,24 +33,33 @@ QString LogFileFromCommandLine(const QCoreApplication& AApp) {
   return arguments.isEmpty() ? DefaultLogFileName() : arguments.first();
 }
 
-// A service object lives in the thread of its connection, but is deleted in
-// this one: the connection's thread waits for no other, and deleting an
-// exported object makes the connection wait for its thread. Moved back
-// first, so that nothing is delivered to it while it goes.
-struct TDeleteInThisThread {
-  void operator()(TLogService* AService) const {
-    QThread* here = QThread::currentThread();
-    if (AService->thread() != here)
-      QMetaObject::invokeMethod(AService, [AService, here] { AService->moveToThread(here); },
-                                Qt::BlockingQueuedConnection);
-    QDBusConnection::disconnectFromBus(AService->BusName());
-    delete AService;
+// Serves every object until the session bus goes away.
+void Serve(const std::vector<std::unique_ptr<TLogService>>& AServices) {
+  std::vector<pollfd> waits(AServices.size());
+  for (;;) {
+    for (size_t i = 0; i < AServices.size(); ++i) {
+      if (!AServices[i]->Serve()) return;
+      waits[i] = {AServices[i]->Socket(), static_cast<short>(POLLIN | (AServices[i]->Sending() ? POLLOUT : 0)), 0};
+    }
+    if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
+      throw std::runtime_error("cannot wait for the bus");
   }
-};
+}
 
-int Fail(const QString& AReason) {
-  std::fprintf(stderr, "ZEL_LogSystem: %s\n", qPrintable(AReason));
-  return 1;
+int Run(const QCoreApplication& AApp) {
+  TLogServiceFile file(LogFileFromCommandLine(AApp));
+  // Every object is exported before the first name is taken, so a call that
+  // started the service finds it ready, and the names are taken together:
+  // a second copy started meanwhile for another of them finds the first
+  // one taken and gives way.
+  std::vector<std::unique_ptr<TLogService>> services;
+  for (const char* name : ServiceNames) {
+    services.push_back(std::make_unique<TLogService>(name, file));
+    services.back()->Export();
+  }
+  for (const auto& service : services) service->TakeName();
+  Serve(services);
+  return 0;
 }
 
 }  // namespace
@@ -59,27 +70,10 @@ int main(int argc, char* argv[]) {
   // end the service.
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("ZEL_LogSystem"));
-  std::unique_ptr<TLogServiceFile> file;
   try {
-    file = std::make_unique<TLogServiceFile>(LogFileFromCommandLine(app));
-  } catch (const std::runtime_error& e) {
-    return Fail(QString::fromLocal8Bit(e.what()));
+    return Run(app);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ZEL_LogSystem: %s\n", e.what());
+    return 1;
   }
-  // Every object is exported before the first name is taken, so a call that
-  // started the service finds it ready, and the names are taken together:
-  // a second copy started meanwhile for another of them finds the first
-  // one taken and gives way.
-  std::vector<std::unique_ptr<TLogService, TDeleteInThisThread>> services;
-  QString error;
-  for (const char* name : ServiceNames) {
-    services.emplace_back(new TLogService(QString::fromLatin1(name), *file));
-    if (!services.back()->Export(error)) return Fail(error);
-    // The session is over when its bus goes away.
-    QDBusConnection(services.back()->Connection())
-        .connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                 QStringLiteral("Disconnected"), &app, SLOT(quit()));
-  }
-  for (const auto& service : services)
-    if (!service->TakeName(error)) return Fail(error);
-  return app.exec();
 }

@@ -8,80 +8,96 @@
 // ends when its sender leaves the bus. Every line names the process and the
 // user of the sending connection as the bus tells them, asked once per
 // connection; calls that come before the bus has answered wait for it, in
-// order.
+// order. Texts longer than LogTextLimit are refused.
 //
-// Threads: once published, the object lives in the thread that reads its
-// connection, so that every message is handled and released there. Texts
-// longer than LogTextLimit are refused.
+// The calls are served through libdbus directly, in the thread that calls
+// Serve: a message costs a fraction of what a Qt layer over it would.
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QHash>
-#include <QObject>
-#include <QString>
-#include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "unBusConnection.h"
 #include "unLogServiceFile.h"
 
-// The longest Name or Text the service takes, in characters; documented in
-// zel.logsystem.xml.
-inline constexpr qsizetype LogTextLimit = 1 << 20;
+// The longest Name or Text the service takes, in UTF-16 code units;
+// documented in zel.logsystem.xml.
+inline constexpr size_t LogTextLimit = 1 << 20;
 
-class TLogService : public QObject, protected QDBusContext {
-  Q_OBJECT
-
+class TLogService {
  public:
-  // ABusName, e.g. "ZEL_LogSystem.Service_Work"; AFile must outlive the object.
-  TLogService(const QString& ABusName, TLogServiceFile& AFile);
+  // Connects to the session bus for ABusName, e.g.
+  // "ZEL_LogSystem.Service_Work"; AFile must outlive the object. Throws
+  // std::runtime_error with the reason when there is no session bus.
+  TLogService(std::string ABusName, TLogServiceFile& AFile);
+  ~TLogService();
+  TLogService(const TLogService&) = delete;
+  TLogService& operator=(const TLogService&) = delete;
 
-  // Moves the object into the thread of its connection and exports it at
-  // "/". False, with the reason in AError, when there is no session bus.
-  bool Export(QString& AError);
-  // Takes the bus name; false, with the reason in AError, when another
-  // process owns it.
-  bool TakeName(QString& AError);
-  const QDBusConnection& Connection() const { return FConnection; }
-  // The name of the object's connection, to close it with
-  // QDBusConnection::disconnectFromBus.
-  const QString& BusName() const { return FBusName; }
+  // Starts following the senders and serving calls at "/". Throws
+  // std::runtime_error with the reason on failure.
+  void Export();
+  // Takes the bus name; throws std::runtime_error when another process owns it.
+  void TakeName();
 
-  // The interface's methods (see zel.logsystem.xml).
-  void RegisterClient(int ID, const QString& Name);
-  void ToLog(int Type, int Group, const QString& Text);
-
- private Q_SLOTS:
-  // The bus's signal: AName left when ANewOwner is empty.
-  void NameOwnerChanged(const QString& AName, const QString& AOldOwner, const QString& ANewOwner);
+  // The connection's socket, to wait on before Serve.
+  int Socket() const;
+  // Reads, serves and answers what has come (the lines of the calls served
+  // together written in one go), and sends what waits to be sent as far as
+  // the socket takes it. False once the bus has gone.
+  bool Serve();
+  // Whether answers wait to be sent.
+  bool Sending() const;
 
  private:
   // The sending process and its user as the bus reported them: numbers as
   // text, "?" when the bus could not tell.
   struct TSender {
-    QString ProcessID = QStringLiteral("?");
-    QString UserID = QStringLiteral("?");
+    std::string ProcessID = "?";
+    std::string UserID = "?";
   };
   struct TClient {
     bool Registered = false;
-    int ID = 0;
-    QString Name;
-    std::optional<TSender> Sender;              // empty until the bus answers
-    std::vector<std::function<void()>> Waiting;  // calls waiting for Sender
+    std::string ID;
+    std::string Name;
+    std::optional<TSender> Sender;    // empty until the bus answers
+    std::vector<TBusMessage> Waiting;  // calls waiting for Sender
   };
 
-  // Runs ACall (which answers the current message) at once when the
-  // sender's process is known, or later, in order, when the bus tells it.
-  void WhenSenderKnown(std::function<void(TClient&, const QDBusMessage&)> ACall);
-  void AskForSender(const QString& AConnection);
-  void SenderKnown(const QString& AConnection, const TSender& ASender);
-  bool Refused(const QString& AText);
-  bool Write(const TClient& AClient, QStringList AFields);
+  // The arguments of a call of the interface: ToLog(Type, Group, Text) or
+  // RegisterClient(ID, Name), which leaves Group out.
+  struct TCall {
+    bool ToLog = false;
+    dbus_int32_t First = 0, Group = 0;
+    const char* Text = nullptr;  // UTF-8, owned by the message
+  };
+  // A call whose line waits for the file.
+  struct THeld {
+    TBusMessage Call;
+    bool ToLog;
+  };
 
-  QString FBusName;
+  // The arguments of a call of the interface at "/"; none for other calls.
+  static std::optional<TCall> ReadCall(DBusMessage* AMessage);
+  static DBusHandlerResult Filter(DBusConnection*, DBusMessage* AMessage, void* AService);
+  DBusHandlerResult Handle(DBusMessage* AMessage);
+  void Call(DBusMessage* ACall, const TCall& ACallArguments);
+  void Answer(TClient& AClient, DBusMessage* ACall, const TCall& ACallArguments);
+  void WriteHeld();
+  // Answers with zel.logsystem.xml.
+  DBusHandlerResult Introspect(DBusMessage* ACall);
+  bool CredentialsAnswered(DBusMessage* AReply);
+  void AskForSender(const std::string& AConnection);
+  void SenderKnown(const std::string& AConnection, const TSender& ASender);
+  void NameOwnerChanged(DBusMessage* ASignal);
+  void Reply(DBusMessage* ACall, const char* AError = nullptr, const std::string& AText = {});
+
+  std::string FBusName;
   TLogServiceFile& FFile;
-  QDBusConnection FConnection;
-  QHash<QString, TClient> FClients;  // by the sender's unique bus name
+  TBusConnection FConnection;
+  std::unordered_map<std::string, TClient> FClients;         // by the sender's unique bus name
+  std::unordered_map<dbus_uint32_t, std::string> FAsked;     // credential questions by serial
+  std::vector<THeld> FHeld;                                  // in the order of their lines
 };

@@ -1,18 +1,21 @@
 #include "unLogServiceFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <time.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "unGlobals.h"
+#include "unLogTime.h"
+#include "unStrings.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool IsEscaped(char16_t ACode) {
          ACode == 0x200F || (ACode >= 0x2028 && ACode <= 0x202E) || (ACode >= 0x2066 && ACode <= 0x2069);
 }
 
-void AppendEscape(QByteArray& ALine, char16_t ACode) {
+void AppendEscape(std::string& ALine, char16_t ACode) {
   static constexpr char Digits[] = "0123456789abcdef";
   switch (ACode) {
     case u'\\': ALine += "\\\\"; return;
@@ -41,6 +44,18 @@ void AppendEscape(QByteArray& ALine, char16_t ACode) {
   ALine += Digits[ACode & 0xF];
 }
 
+// "yyyy-MM-dd hh:mm:ss.zzz" of the local time now.
+void AppendTimeStamp(std::string& ALine) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const tm& local = LocalTimeOf(now.tv_sec);
+  char stamp[32];
+  const int length = std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                                   static_cast<int>(now.tv_nsec / 1000000));
+  ALine.append(stamp, static_cast<size_t>(length));
+}
+
 }  // namespace
 
 TLogServiceFile::TLogServiceFile(const QString& AFileName) {
@@ -54,33 +69,51 @@ TLogServiceFile::TLogServiceFile(const QString& AFileName) {
 
 TLogServiceFile::~TLogServiceFile() { ::close(FHandle); }
 
-bool TLogServiceFile::AppendLine(const QStringList& AFields) {
-  QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
-  for (const QString& field : AFields) {
-    line += '\t';
-    AppendEscapedField(line, field);
+void TLogServiceFile::Add(std::initializer_list<std::string_view> AFields) {
+  AppendTimeStamp(FWaiting);
+  for (const std::string_view field : AFields) {
+    FWaiting += '\t';
+    AppendEscapedField(FWaiting, field);
   }
-  line += '\n';
-  struct stat before {};
-  if (::fstat(FHandle, &before) != 0) return false;
-  if (WriteAll(FHandle, std::string_view(line.constData(), static_cast<size_t>(line.size())))) return true;
-  // A full disk may have taken part of the line; a line answered as not
+  FWaiting += '\n';
+  FLineEnds.push_back(FWaiting.size());
+}
+
+std::vector<bool> TLogServiceFile::WriteWaiting() {
+  std::vector<bool> written(FLineEnds.size(), true);
+  if (!Append(FWaiting)) {
+    // Line by line, so that as many as fit get in.
+    size_t start = 0;
+    for (size_t i = 0; i < FLineEnds.size(); start = FLineEnds[i++])
+      written[i] = Append(std::string_view(FWaiting).substr(start, FLineEnds[i] - start));
+  }
+  FWaiting.clear();
+  FLineEnds.clear();
+  return written;
+}
+
+bool TLogServiceFile::Append(std::string_view ABytes) {
+  const off_t before = ::lseek(FHandle, 0, SEEK_END);
+  if (before < 0) return false;
+  if (WriteAll(FHandle, ABytes)) return true;
+  // A full disk may have taken part of the lines; a line answered as not
   // written must not appear, not even in part.
-  while (::ftruncate(FHandle, before.st_size) != 0 && errno == EINTR) {
+  while (::ftruncate(FHandle, before) != 0 && errno == EINTR) {
   }
   return false;
 }
 
-void AppendEscapedField(QByteArray& ALine, QStringView AField) {
-  qsizetype plainFrom = 0;
-  for (qsizetype i = 0; i < AField.size(); ++i) {
-    const char16_t code = AField[i].unicode();
-    if (!IsEscaped(code)) continue;
-    ALine += AField.sliced(plainFrom, i - plainFrom).toUtf8();
-    AppendEscape(ALine, code);
-    plainFrom = i + 1;
+void AppendEscapedField(std::string& ALine, std::string_view AField) {
+  size_t plainFrom = 0;
+  for (size_t i = 0; i < AField.size();) {
+    const size_t at = i;
+    const char32_t code = Utf8CharAt(AField, i);
+    if (code > 0xFFFF || !IsEscaped(static_cast<char16_t>(code))) continue;
+    ALine.append(AField.substr(plainFrom, at - plainFrom));
+    AppendEscape(ALine, static_cast<char16_t>(code));
+    plainFrom = i;
   }
-  ALine += AField.sliced(plainFrom).toUtf8();
+  ALine.append(AField.substr(plainFrom));
 }
 
 QString DefaultLogFileName() {

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  dbus dbus-x11 xvfb openbox libxcb1-dev x11-apps x11-utils imagemagick fonts-dejavu-core
+  libdbus-1-dev dbus dbus-x11 xvfb openbox libxcb1-dev x11-apps x11-utils imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev)
 
 missing=()

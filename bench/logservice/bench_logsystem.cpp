@@ -1,121 +1,120 @@
-// Messages per second through the log service output to the real service,
-// against the log file output, in the same run.
-#include <benchmark/benchmark.h>
-
+// The full cost of one message through the log service against one line of
+// the log file output, in the same run, in interleaved pairs of batches.
+//
+// A message's cost is the CPU time of every thread of this program (the
+// output's sender thread and the bus connection's included) plus that of the
+// service process, from the first message of a batch until the service has
+// answered the last one. The bus daemon runs on a private bus of its own;
+// its share is shown apart and left out of the ratio.
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
 
-#include <unistd.h>
-
 #include "LogServiceHarness.h"
+#include "PairedCpuRuns.h"
 #include "unLogFile.h"
 #include "unLogSystem.h"
+#include "unPaths.h"
 
 namespace {
 
-std::unique_ptr<TTempFolder> Folder;
-qint64 ServicePid = 0, DaemonPid = 0;
+constexpr int Messages = 2000;  // per batch, below what the output queues
+constexpr int Pairs = 15;
 
-// User and system time of a process, in clock ticks.
-double CpuTicks(qint64 APid) {
-  std::ifstream in("/proc/" + std::to_string(APid) + "/stat");
-  std::string field;
-  double ticks = 0;
-  for (int i = 1; i <= 15 && in >> field; ++i)
-    if (i >= 14) ticks += std::stod(field);
-  return ticks;
+void Send(TLogDocument& AOutput) {
+  for (int i = 0; i < Messages; ++i)
+    if (AOutput.WriteToLog(lgGeneral, ltInformation, u"message %d of the benchmark", {i}) != 1)
+      throw std::runtime_error("a message was refused");
 }
 
-// True once the file ends with the line of AText.
-bool LogEndsWith(const std::filesystem::path& AFile, const std::string& AText) {
-  std::ifstream in(AFile, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in.tellg();
-  const std::streamoff tail = std::min<std::streamoff>(size, 256);
-  std::string end(static_cast<size_t>(tail), '\0');
-  in.seekg(size - tail);
-  in.read(end.data(), tail);
-  return end.size() > AText.size() && end.compare(end.size() - AText.size() - 1, AText.size(), AText) == 0;
-}
+struct TServiceCosts {
+  double Total, Program, Service, Bus;  // nanoseconds per message
+};
 
-// Sends a marker and waits until the service has written it, so that the
-// service has caught up with everything sent before.
-void WaitForService(TLogSystem& AOutput, int64_t& ABatch) {
-  const std::filesystem::path log = *Folder / "service.log";
-  const std::string last = "end of batch " + std::to_string(++ABatch);
-  // A full queue refuses the marker too: try again once answers came back.
-  while (AOutput.WriteToLog(lgGeneral, ltInformation, AnsiToWide(last), {}) != 1)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  while (!LogEndsWith(log, last)) std::this_thread::sleep_for(std::chrono::microseconds(50));
-}
-
-int64_t SendBatch(TLogSystem& AOutput) {
-  int64_t dropped = 0;
-  for (int i = 0; i < 500; ++i)
-    if (AOutput.WriteToLog(lgGeneral, ltInformation, u"message %d of the benchmark", {i}) != 1) ++dropped;
-  return dropped;
-}
-
-// What the caller pays per message: batches of 500 (less than the queue
-// holds), timed in the caller only; the service catches up between batches,
-// untimed, so a fixed number of batches keeps the run short.
-void BM_ServiceOutput_Call(benchmark::State& AState) {
-  auto output = MakeLog<TLogSystem>(3, "VX_Chat");
-  int64_t batch = 0, dropped = 0;
-  for (auto _ : AState) {
-    dropped += SendBatch(*output);
-    AState.PauseTiming();
-    WaitForService(*output, batch);
-    AState.ResumeTiming();
+// Counts the lines of a growing file, reading each byte once.
+class TLineCounter {
+ public:
+  explicit TLineCounter(std::filesystem::path AFile) : FFile(std::move(AFile)) {}
+  size_t Lines() {
+    std::ifstream in(FFile, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(FRead));
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      FLines += static_cast<size_t>(std::count(chunk, chunk + in.gcount(), '\n'));
+      FRead += static_cast<size_t>(in.gcount());
+    }
+    return FLines;
   }
-  AState.counters["dropped"] = static_cast<double>(dropped);
-  AState.SetItemsProcessed(AState.iterations() * 500);
-}
 
-// Until the service has written the messages: batches of 500, each timed
-// until its last line is in the service's file. The CPU time that the
-// service, the bus and this program (all threads) spent per message is
-// shown in microseconds (at clock-tick resolution).
-void BM_ServiceOutput_Delivered(benchmark::State& AState) {
-  auto output = MakeLog<TLogSystem>(3, "VX_Chat");
-  int64_t batch = 0, dropped = 0;
-  const double service0 = CpuTicks(ServicePid), daemon0 = CpuTicks(DaemonPid), self0 = CpuTicks(::getpid());
-  for (auto _ : AState) {
-    dropped += SendBatch(*output);
-    WaitForService(*output, batch);
+ private:
+  std::filesystem::path FFile;
+  size_t FRead = 0, FLines = 0;
+};
+
+// One batch through a fresh output, until the service has written every
+// line (each fresh output registers once: one line more than the messages).
+TServiceCosts ServiceBatch(pid_t AService, pid_t ABus, TLineCounter& ALog) {
+  const size_t expected = ALog.Lines() + Messages + 1;
+  const double program0 = ProcessCpuNs(), service0 = ProcessCpuNs(AService), bus0 = ProcessCpuNs(ABus);
+  {
+    auto output = MakeLog<TLogSystem>(3, "VX_Chat");
+    Send(*output);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ALog.Lines() < expected) {
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the service lost messages");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
-  AState.counters["dropped"] = static_cast<double>(dropped);
-  const double messages = static_cast<double>(AState.iterations() * 501), usPerTick = 1e6 / ::sysconf(_SC_CLK_TCK);
-  AState.counters["service_us"] = (CpuTicks(ServicePid) - service0) * usPerTick / messages;
-  AState.counters["bus_us"] = (CpuTicks(DaemonPid) - daemon0) * usPerTick / messages;
-  AState.counters["program_us"] = (CpuTicks(::getpid()) - self0) * usPerTick / messages;
-  AState.SetItemsProcessed(AState.iterations() * 501);
+  TServiceCosts costs{};
+  costs.Program = (ProcessCpuNs() - program0) / Messages;
+  costs.Service = (ProcessCpuNs(AService) - service0) / Messages;
+  costs.Bus = (ProcessCpuNs(ABus) - bus0) / Messages;
+  costs.Total = costs.Program + costs.Service;
+  return costs;
 }
 
-void BM_FileOutput(benchmark::State& AState) {
-  auto output = MakeLog<TLogFileText>(AnsiToWide((*Folder / "Logs" / "bench.log").string()));
-  int64_t i = 0;
-  for (auto _ : AState) output->WriteToLog(lgGeneral, ltInformation, u"message %d of the benchmark", {i++});
-  AState.SetItemsProcessed(AState.iterations());
+double FileBatch(TLogDocument& AOutput) {
+  const double start = ProcessCpuNs();
+  Send(AOutput);
+  return (ProcessCpuNs() - start) / Messages;
 }
-
-BENCHMARK(BM_ServiceOutput_Call)->Iterations(20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ServiceOutput_Delivered)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileOutput)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Folder = std::make_unique<TTempFolder>();
+  TTempFolder folder;
+  const std::filesystem::path serviceLog = folder / "service.log";
+  TLineCounter serviceLines(serviceLog);
   TPrivateSessionBus bus;
   QCoreApplication app(argc, argv);
-  TLogServiceProcess service(*Folder / "service.log");
-  ServicePid = service.Pid();
-  DaemonPid = bus.DaemonPid();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Folder.reset();
+  TLogServiceProcess service(serviceLog);
+  auto fileOutput = MakeLog<TLogFileText>(FromSysPath((folder / "Logs" / "bench.log").string()));
+  const auto servicePid = static_cast<pid_t>(service.Pid()), busPid = static_cast<pid_t>(bus.DaemonPid());
+  TPairedCosts costs;
+  std::vector<double> program, serviceShare, busShare;
+  for (int pair = -1; pair < Pairs; ++pair) {  // the first pair warms up
+    TServiceCosts viaService{};
+    double viaFile;
+    if (pair % 2) {
+      viaService = ServiceBatch(servicePid, busPid, serviceLines);
+      viaFile = FileBatch(*fileOutput);
+    } else {
+      viaFile = FileBatch(*fileOutput);
+      viaService = ServiceBatch(servicePid, busPid, serviceLines);
+    }
+    if (pair < 0) continue;
+    costs.Add(viaService.Total / 1000, viaFile / 1000);
+    program.push_back(viaService.Program / 1000);
+    serviceShare.push_back(viaService.Service / 1000);
+    busShare.push_back(viaService.Bus / 1000);
+  }
+  std::printf("CPU us per message, medians of %d pairs of %d messages: program %.1f, service %.1f, "
+              "bus daemon %.1f (left out); file output %.1f\n",
+              Pairs, Messages, Median(program), Median(serviceShare), Median(busShare), Median(costs.Anchor));
+  PrintBenchRow("log service: CPU per message (program + service) against the file output", costs, "us", "<= 3");
   return 0;
 }

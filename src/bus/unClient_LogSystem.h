@@ -15,8 +15,8 @@
 // most QueueLimit, so a hung service cannot make the program grow: beyond
 // that, messages are refused.
 //
-// Use from one thread. A QCoreApplication should exist, as for any use of
-// QtDBus.
+// Each service object has a session bus connection of its own, through
+// libdbus directly. Use from one thread.
 #pragma once
 
 #include <cstdint>

@@ -78,8 +78,9 @@ int OpenForAppend(const std::string& ALogFile, const TOldFile& AOldFile) {
   constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
   int file = ::open(ALogFile.c_str(), Flags, 0666);
   if (file < 0) return -1;
+  // The end of an appending descriptor is its size, and the cheapest way to it.
   struct stat opened {};
-  if (::fstat(file, &opened) == 0 && opened.st_size > LogFileSizeLimit) {
+  if (::lseek(file, 0, SEEK_END) > LogFileSizeLimit && ::fstat(file, &opened) == 0) {
     // Another writer of the same log may have moved it aside meanwhile; its
     // fresh log must not be moved over the older content. The lock on the
     // full log makes the check and the move one step for all its writers.

@@ -74,11 +74,13 @@ void TPrivateSessionBus::RemoveActivation() {
 
 std::filesystem::path LogServiceProgram() {
   const char* buildDir = std::getenv("VX_BUILD_DIR");
-  // Run by hand, the test lies in <build>/tests/bin.
-  const std::filesystem::path build = buildDir && *buildDir
-                                          ? std::filesystem::path(buildDir)
-                                          : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
-  return build / "bin" / "ZEL_LogSystem";
+  if (buildDir && *buildDir) return std::filesystem::path(buildDir) / "bin" / "ZEL_LogSystem";
+  // Run by hand: the build tree holds the caller (in tests/bin or bench)
+  // and the service (in bin).
+  std::filesystem::path folder = std::filesystem::canonical("/proc/self/exe").parent_path();
+  for (; folder.has_relative_path(); folder = folder.parent_path())
+    if (std::filesystem::exists(folder / "bin" / "ZEL_LogSystem")) return folder / "bin" / "ZEL_LogSystem";
+  throw std::runtime_error("ZEL_LogSystem is not in the build tree");
 }
 
 TLogServiceProcess::TLogServiceProcess(const std::filesystem::path& ALogFile) {

@@ -37,7 +37,8 @@ class TPrivateSessionBus {
   QProcess FDaemon;
 };
 
-// The service program (VX_BUILD_DIR/bin/ZEL_LogSystem).
+// The service program: VX_BUILD_DIR/bin/ZEL_LogSystem, or bin/ZEL_LogSystem in
+// the nearest folder above this executable that has it.
 std::filesystem::path LogServiceProgram();
 
 // The real service, started on the session bus with its own log file.

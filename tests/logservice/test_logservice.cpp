@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QVariantMap>
 #include <memory>
@@ -97,6 +98,18 @@ int LinesForAnyReader(const std::string& AContent) {
 
 // The longest text the service takes (zel.logsystem.xml): 1 MiB of characters.
 constexpr int LogTextLimit = 1 << 20;
+
+// The texts of the messages after the first line (a registration); a line
+// in part shows as a whole, so that it cannot pass for a text.
+std::vector<std::string> TextsAfterRegistration(const std::filesystem::path& AFile) {
+  const auto lines = ReadLogLines(AFile);
+  std::vector<std::string> texts;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = LogFields(lines[i]);
+    texts.push_back(fields.size() == 5 ? fields[4] : "a line in part: " + lines[i]);
+  }
+  return texts;
+}
 
 class LogServiceTest : public testing::Test {
  protected:
@@ -280,14 +293,35 @@ TEST_F(LogServiceTest, AFullDiskLosesNoLineAnsweredWrittenAndShowsNoneAnsweredFa
   ASSERT_TRUE(limitFileSize(RLIM_INFINITY));  // room again
   for (int i = 10; i < 13; ++i) send(i);
 
-  const auto lines = ReadLogLines(ServiceLog);
-  std::vector<std::string> inFile;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto fields = LogFields(lines[i]);
-    ASSERT_EQ(fields.size(), 5u) << "no line in part: " << lines[i];
-    inFile.push_back(fields[4]);
+  EXPECT_EQ(TextsAfterRegistration(ServiceLog), answeredWritten);
+}
+
+// Calls that arrive together are written together; when the disk is full
+// for some of them, those answered written are in the file, whole, and no
+// others.
+TEST_F(LogServiceTest, AFullDiskAmongCallsSentTogetherKeepsAnswersAndFileInStep) {
+  TLogServiceProcess service(ServiceLog);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);
+  const rlimit limit{std::filesystem::file_size(ServiceLog) + 1000, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(static_cast<pid_t>(service.Pid()), RLIMIT_FSIZE, &limit, nullptr), 0);
+
+  std::vector<std::pair<std::string, QDBusPendingCall>> calls;
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = "message " + std::to_string(i) + std::string(40, '.');
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(ServiceNames[2]), QStringLiteral("/"),
+                                                       QStringLiteral("ZEL_LogSystem.Service"), QStringLiteral("ToLog"));
+    call.setArguments({3, 3, QString::fromStdString(text)});
+    calls.emplace_back(text, QDBusConnection::sessionBus().asyncCall(call));
   }
-  EXPECT_EQ(inFile, answeredWritten);
+  std::vector<std::string> answeredWritten;
+  for (auto& [text, call] : calls) {
+    call.waitForFinished();
+    if (!call.isError()) answeredWritten.push_back(text);
+  }
+  EXPECT_GE(answeredWritten.size(), 1u);
+  EXPECT_LT(answeredWritten.size(), calls.size());
+
+  EXPECT_EQ(TextsAfterRegistration(ServiceLog), answeredWritten);
 }
 
 TEST_F(LogServiceTest, ASecondServiceGivesWayToTheFirst) {
