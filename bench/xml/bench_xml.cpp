@@ -142,9 +142,10 @@ void CompareWholeReads() {
   PrintRow("XML: whole reading path of a 1 MB configuration file, against pugixml load_file + destroy", againstPugi,
            "<= 2");
   PrintRow("XML: whole reading path, 10 MB against 1 MB", growth, "<= 11");
-  std::printf("Whole reading path of 10 MB against pugixml: %.2f (min %.2f), not a target\n",
+  std::printf("Not targets: 10 MB against pugixml %.2f (min %.2f); pugixml's own 10 MB against 1 MB %.2f\n",
               Median(againstPugiLarge.Ratios),
-              *std::min_element(againstPugiLarge.Ratios.begin(), againstPugiLarge.Ratios.end()));
+              *std::min_element(againstPugiLarge.Ratios.begin(), againstPugiLarge.Ratios.end()),
+              Median(againstPugiLarge.Anchor) / Median(againstPugi.Anchor));
 }
 
 void BM_GetXml(benchmark::State& AState) {

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "unCodePageBlocks.h"
 #include "unDateTime.h"
 #include "unFloatText.h"
 

@@ -143,11 +143,6 @@ constexpr const char* operator""_ansi() {
 
 // Windows-1251 <-> UTF-16. Characters outside Windows-1251 become "?".
 WideString AnsiToWide(std::string_view AText);
-// AnsiToWide into ATarget, which has room for AText.size() characters;
-// answers the end of what was written.
-char16_t* AnsiToWideInto(std::string_view AText, char16_t* ATarget) noexcept;
-// AnsiToWide of exactly 16 bytes from AFrom into 16 characters at ATarget.
-void AnsiBlockToWide(const char* AFrom, char16_t* ATarget) noexcept;
 AnsiString WideToAnsi(std::u16string_view AText);
 WideChar AnsiCharToWide(AnsiChar AChar);
 AnsiChar WideCharToAnsi(WideChar AChar);

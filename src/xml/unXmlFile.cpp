@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "unCodePageBlocks.h"
 #include "unExceptions.h"
 #include "unFileHandle.h"
 #include "unGlobals.h"
