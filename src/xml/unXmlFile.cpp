@@ -112,7 +112,8 @@ TJoinedText JoinTrimmedLines(std::string_view ABytes) {
     size_t last = end;
     while (last > first && ABytes[last - 1] == ' ') --last;
     size_t from = first;
-    for (; from < last && from + 16 <= ABytes.size(); from += 16) AnsiBlockToWide(ABytes.data() + from, out + (from - first));
+    for (; from < last && from + 16 <= ABytes.size(); from += 16)
+      AnsiBlockToWide(ABytes.data() + from, out + (from - first));
     if (from < last) AnsiToWideInto(ABytes.substr(from, last - from), out + (from - first));
     out += last - first;
     if (end == ABytes.size()) break;
