@@ -8,6 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "unCodePageBlocks.h"
 #include "unDateTime.h"
 #include "unFloatText.h"
 
@@ -60,10 +65,43 @@ AnsiChar WideCharToAnsi(WideChar AChar) {
   return b < 0 ? '?' : static_cast<char>(b);
 }
 
+namespace {
+
+// Every byte's character, so that a byte takes no branch.
+constexpr std::array<char16_t, 256> Cp1251Wide = [] {
+  std::array<char16_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = b < 0x80 ? static_cast<char16_t>(b) : Cp1251High[b - 0x80];
+  return table;
+}();
+
+}  // namespace
+
+void AnsiBlockToWide(const char* AFrom, char16_t* ATarget) noexcept {
+#if defined(__SSE2__)
+  // Most text is ASCII, whose bytes only widen.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
+  if (_mm_movemask_epi8(bytes) == 0) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ATarget), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ATarget + 8), _mm_unpackhi_epi8(bytes, zero));
+    return;
+  }
+#endif
+  for (int i = 0; i < 16; ++i) ATarget[i] = Cp1251Wide[static_cast<unsigned char>(AFrom[i])];
+}
+
+char16_t* AnsiToWideInto(std::string_view AText, char16_t* ATarget) noexcept {
+  const char* from = AText.data();
+  const char* const end = from + AText.size();
+  for (; end - from >= 16; from += 16, ATarget += 16) AnsiBlockToWide(from, ATarget);
+  for (; from != end; ++from) *ATarget++ = Cp1251Wide[static_cast<unsigned char>(*from)];
+  return ATarget;
+}
+
 WideString AnsiToWide(std::string_view AText) {
   WideString result;
   result.resize(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) result[i] = AnsiCharToWide(AText[i]);
+  AnsiToWideInto(AText, result.data());
   return result;
 }
 

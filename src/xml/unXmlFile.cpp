@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,14 +17,15 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "unCodePageBlocks.h"
 #include "unExceptions.h"
 #include "unFileHandle.h"
 #include "unGlobals.h"
 #include "unPaths.h"
 #include "unXml.h"
-#include "unXmlText.h"
 
 namespace {
 
@@ -35,48 +40,87 @@ enum class TFileRead { Read, Unreadable, TooLarge };
 
 // The bytes of a regular file. Anything else counts as unreadable, and is
 // opened without blocking: a pipe with no writer must not hang the caller.
-// A failure while reading raises EInOutError.
+// A failure while reading raises EInOutError. The bytes are read straight
+// into their place, with one byte to spare to notice a file that grew.
 TFileRead ReadRegularFile(const WideString& AFileName, std::string& ABytes) {
   TFileHandle file(::open(ToSysPath(AFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Valid()) return TFileRead::Unreadable;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return TFileRead::Unreadable;
   if (static_cast<uintmax_t>(info.st_size) > LargestReadableFile) return TFileRead::TooLarge;
-  ABytes.clear();
-  ABytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
+  ABytes.resize(static_cast<size_t>(info.st_size) + 1);
+  size_t read = 0;
   for (;;) {
-    const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-    if (count == 0) return TFileRead::Read;
+    if (read == ABytes.size()) {
+      // It may grow while being read.
+      if (read > LargestReadableFile) return TFileRead::TooLarge;
+      ABytes.resize(std::min(2 * read, LargestReadableFile + 1));
+    }
+    const ssize_t count = ::read(file.Get(), ABytes.data() + read, ABytes.size() - read);
+    if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
       throw EInOutError("Ошибка чтения файла \""_ansi + WideToAnsi(AFileName) + "\": " + SystemErrorText(errno));
     }
-    ABytes.append(buffer, static_cast<size_t>(count));
-    // It may grow while being read.
-    if (ABytes.size() > LargestReadableFile) return TFileRead::TooLarge;
+    read += static_cast<size_t>(count);
   }
+  ABytes.resize(read);
+  return TFileRead::Read;
 }
 
-// Lines end at CR, LF or CR LF; each line is trimmed and the lines are
-// joined with nothing between them. Each kind of line end is searched for
-// once per occurrence, so a file of one kind costs no more than before.
-WideString JoinTrimmedLines(std::string_view ABytes) {
-  const WideString all = AnsiToWide(ABytes);
-  const std::u16string_view text(all);
-  WideString result;
-  result.reserve(text.size());
-  size_t nextLf = FindXmlChar(text, 0, u'\n');
-  size_t nextCr = FindXmlChar(text, 0, u'\r');
-  size_t start = 0;
-  while (start < text.size()) {
-    if (nextLf < start) nextLf = FindXmlChar(text, start, u'\n');
-    if (nextCr < start) nextCr = FindXmlChar(text, start, u'\r');
-    const size_t end = std::min({nextLf, nextCr, text.size()});
-    result.append(TrimXmlView(text.substr(start, end - start), xtBoth));
-    start = end == nextCr && nextLf == end + 1 ? end + 2 : end + 1;
+// Where the line that starts at AFrom ends: its first CR or LF, or the end.
+size_t LineEnd(std::string_view ABytes, size_t AFrom) noexcept {
+  const char* const data = ABytes.data();
+  size_t i = AFrom;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= ABytes.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+    if (ends != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
   }
-  return result;
+#endif
+  for (; i < ABytes.size(); ++i)
+    if (data[i] == '\r' || data[i] == '\n') return i;
+  return ABytes.size();
+}
+
+// The text a file's lines make, joined.
+struct TJoinedText {
+  std::unique_ptr<char16_t[]> Chars;
+  size_t Size = 0;
+  std::u16string_view View() const noexcept { return {Chars.get(), Size}; }
+};
+
+// Lines end at CR, LF or CR LF; each line is trimmed and the lines are
+// joined with nothing between them. A line holds no line break, so trimming
+// it takes spaces only, and that is done on the bytes: they are converted
+// once, straight into the joined text. The joined text is never longer than
+// the bytes before it, so a line is converted in whole blocks of 16 while
+// they lie inside the bytes: what a block writes past the line's end is
+// overwritten by the next line or left beyond the end.
+TJoinedText JoinTrimmedLines(std::string_view ABytes) {
+  TJoinedText joined{std::make_unique_for_overwrite<char16_t[]>(ABytes.size()), 0};
+  char16_t* const begin = joined.Chars.get();
+  char16_t* out = begin;
+  size_t start = 0;
+  while (start < ABytes.size()) {
+    const size_t end = LineEnd(ABytes, start);
+    size_t first = start;
+    while (first < end && ABytes[first] == ' ') ++first;
+    size_t last = end;
+    while (last > first && ABytes[last - 1] == ' ') --last;
+    size_t from = first;
+    for (; from < last && from + 16 <= ABytes.size(); from += 16)
+      AnsiBlockToWide(ABytes.data() + from, out + (from - first));
+    if (from < last) AnsiToWideInto(ABytes.substr(from, last - from), out + (from - first));
+    out += last - first;
+    if (end == ABytes.size()) break;
+    start = end + (ABytes[end] == '\r' && end + 1 < ABytes.size() && ABytes[end + 1] == '\n' ? 2 : 1);
+  }
+  joined.Size = static_cast<size_t>(out - begin);
+  return joined;
 }
 
 // The file a save writes: APath, or the file at the end of the chain of
@@ -225,7 +269,7 @@ bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
       return false;
     case TFileRead::Read: break;
   }
-  return LoadXml(JoinTrimmedLines(bytes));
+  return LoadXml(JoinTrimmedLines(bytes).View());
 }
 
 bool TVornXmlDocument1::SaveToFile(const WideString& AFileName) {

@@ -22,6 +22,21 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
   EXPECT_EQ(WideToAnsi(AnsiToWide("\xD0\x98")), "\xD0\x98");
 }
 
+// Whole texts are converted in blocks, ASCII ones faster: every byte must
+// come out as it does alone, wherever it stands in a block.
+TEST(CodePage, TextsConvertAsTheirBytesDo) {
+  for (size_t length = 0; length < 40; ++length) {
+    for (size_t upper = 0; upper <= length; ++upper) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", upper-half byte at " << upper);
+      AnsiString text(length, 'a');
+      if (upper < length) text[upper] = '\xC0';
+      WideString expected;
+      for (const char c : text) expected.push_back(AnsiCharToWide(c));
+      EXPECT_EQ(AnsiToWide(text), expected);
+    }
+  }
+}
+
 TEST(CodePage, KnownCharactersBothWays) {
   const struct {
     unsigned char Byte;
