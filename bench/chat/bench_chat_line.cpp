@@ -10,18 +10,21 @@
 // 10,000th; and the lines at which the log window empties.
 #include <QAbstractEventDispatcher>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "StartUpTiming.h"
-#include "VirtualDesk.h"
+#include "PrivateDesk.h"
 #include "e2e/RunLayout.h"
 #include "unLogDocumentForm.h"
+#include "unRunProgram.h"
 
 namespace {
 
@@ -73,12 +76,22 @@ std::vector<TLineCost> SendLines(TFormMain& AMainForm) {
   return costs;
 }
 
+// Runs AWork once, when the loop first has nothing left to do.
+void WhenFirstIdle(const std::function<void()>& AWork) {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection, AWork] {
+    QObject::disconnect(*connection);
+    QTimer::singleShot(0, AWork);
+  });
+}
+
 // The child: the program as its entry runs it, the lines sent once its loop
 // is first idle, one "line" row per line on stdout at the end.
 int RunLines(int argc, char** argv) {
   std::vector<TLineCost> costs;
   const int code = RunProgram(argc, argv, [&costs](TFormMain& AMainForm) {
-    ReportIdleThenEnd([&costs, &AMainForm] {
+    WhenFirstIdle([&costs, &AMainForm] {
       costs = SendLines(AMainForm);
       AMainForm.Close();
     });
@@ -176,8 +189,11 @@ int main(int argc, char** argv) {
   try {
     const TRunLayout layout;
     {
-      const TVirtualDesk desk;
-      Report("X + WM", RunChild(layout.Program(), desk.Environment()));
+      const TPrivateDesk desk;
+      QProcessEnvironment onScreen = QProcessEnvironment::systemEnvironment();
+      onScreen.insert(QStringLiteral("DISPLAY"), QString::fromStdString(desk.Display()));
+      onScreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+      Report("X + WM", RunChild(layout.Program(), onScreen));
     }
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
