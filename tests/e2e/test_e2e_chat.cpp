@@ -118,7 +118,8 @@ void TypeShowAndUnregist(TFormMain& AMainForm) {
 
   AMainForm.ButtonUnRegist->Click();
   for (const QWidget* window : std::initializer_list<const QWidget*>{&AMainForm, chat})
-    EXPECT_FALSE(window->windowIcon().pixmap(32).isNull()) << "the program's icon on " << window->objectName().toStdString();
+    EXPECT_FALSE(window->windowIcon().pixmap(32).isNull())
+        << "the program's icon on " << window->objectName().toStdString();
 }
 
 // Runs inside the copied program.
