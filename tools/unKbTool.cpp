@@ -12,6 +12,7 @@
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unGlobals.h"
 #include "unKbFiles.h"
 #include "unPaths.h"
 #include "unSQLite.h"
@@ -22,8 +23,6 @@ namespace {
 void Say(std::ostream& AOut, std::string_view APattern, const TVarRecs& AParams) {
   AOut << WideToUtf8(WideFormat(AnsiToWide(APattern), AParams)) << '\n';
 }
-
-bool FileExists(const WideString& AFileName) { return access(ToSysPath(AFileName).c_str(), F_OK) == 0; }
 
 void Create(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword) {
   switch (AKind) {

@@ -1,4 +1,10 @@
 // The program entry.
+#include <iostream>
+
+#include "unProgramInfo.h"
 #include "unRunProgram.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  if (AnswerInfoSwitch(argc, argv, std::cout)) return 0;
+  return RunProgram(argc, argv);
+}

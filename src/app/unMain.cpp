@@ -1,7 +1,10 @@
 #include "unMain.h"
 
-#include "unPaths.h"
+#include "Vorn_AI_Agent_Chat.h"
+#include "unExceptions.h"
 #include "unProgram.h"
+#include "unRunLayout.h"
+#include "unUserFiles.h"
 
 namespace {
 // Hands the program object's messages to the log root without owning it.
@@ -43,12 +46,13 @@ TFormMain::~TFormMain() {
 
 void TFormMain::FormCreate(TObject*) {
   LogTypeSet = TLogTypeSet{lFile, lWindow, lLogSystem};
-  LogFilePath = ExecutableFolder() + u"Logs" + PathDelim;
-  ConfigFilePath = ExecutableFolder() + u"Configs" + PathDelim;
+  LogFilePath = UserLogFolder();
+  ConfigFilePath = UserConfigFolder();
   LogID = 3;
   LogName = "VX_Chat";
   OpenConfig();
   LinkProgramLog();
+  PrepareUserFilesLogged();
   if (LogDocuments) LogDocuments->Show();
   AgentChat = CreateAutoObject<TVXAgentChat>(nullptr, AgentChatConfig(), LogDocuments.get());
   // The knowledge base's login check alone takes longer than showing the
@@ -81,6 +85,16 @@ void TFormMain::UnlinkProgramLog() {
   TProgram* program = GetProgram();
   if (program && FProgramLogLink && program->Log.get() == FProgramLogLink) program->CloseLog();
   FProgramLogLink = nullptr;
+}
+
+// Before the agent opens its knowledge base; a failure shows in the log and
+// the program goes on as it does without the knowledge base.
+void TFormMain::PrepareUserFilesLogged() {
+  try {
+    PrepareUserFiles(ConfigFilePath, TAIAgentChat::KnowledgeBaseFile());
+  } catch (...) {
+    AddToLog(lgGeneral, ltError, "%s", {CurrentExceptionMessage()});
+  }
 }
 
 TVornXmlNode1* TFormMain::AgentChatConfig() { return Config ? Config->Root->GetChild(u"AgentChat") : nullptr; }

@@ -37,6 +37,7 @@ class TFormMain : public TVornFormMain {
   // Lets the program object's messages reach the log root while it exists.
   void LinkProgramLog();
   void UnlinkProgramLog();
+  void PrepareUserFilesLogged();
 
   TLogDocument* FProgramLogLink = nullptr;  // owned by the program object
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "unDateTime.h"
 #include "unPaths.h"
+#include "unProgramInfo.h"
 #include "unProgram.h"
 #include "unSessionEnd.h"
 
@@ -56,6 +58,7 @@ int RunProgram(int argc, char** argv, const TMainFormShown& AOnShown) {
   // The automation start-up registers nothing; asked to, the program just ends.
   if (FindSwitch(arguments, "REGSERVER") || FindSwitch(arguments, "UNREGSERVER")) return 0;
   const std::unique_ptr<TApplication> application = CreateApplication(argc, argv);
+  QApplication::setWindowIcon(ProgramIcon());
   // The application has taken the user's locale by now.
   InitFormatSettingsFromLocale();
   // Lives until the main window is gone: a second signal does not cut its saving short.

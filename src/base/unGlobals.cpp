@@ -23,6 +23,8 @@ bool FolderExists(const WideString& AFolder) {
   return !AFolder.empty() && ::stat(ToSysPath(AFolder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileExists(const WideString& AFileName) { return ::access(ToSysPath(AFileName).c_str(), F_OK) == 0; }
+
 bool ForceFolder(const WideString& AFolder) {
   if (AFolder.empty()) return true;
   WideString name = AFolder;

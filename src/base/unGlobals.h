@@ -73,6 +73,8 @@ inline constexpr std::array<const char*, 4> ClientTypeNames = {"Неизвест
 bool FindSwitch(const std::vector<AnsiString>& AArguments, std::string_view ASwitch);
 
 bool FolderExists(const WideString& AFolder);
+// Whether anything (file or folder) has that name.
+bool FileExists(const WideString& AFileName);
 // Makes sure the folder and its missing parents exist; "/" counts as the bare drive.
 bool ForceFolder(const WideString& AFolder);
 // The host name, or "localhost" when it cannot be had.

@@ -4,7 +4,7 @@
 
 #include "Vorn_AI_Source_Ado.h"
 #include "unExceptions.h"
-#include "unPaths.h"
+#include "unRunLayout.h"
 #include "unXml.h"
 
 TAIAgentChat::TAIAgentChat(TAISource* ASource, int64_t AId) : TAIAgent(ASource, AId) {
@@ -15,7 +15,7 @@ TAIAgentChat::TAIAgentChat(TAISource* ASource, int64_t AId) : TAIAgent(ASource, 
 // A window that GetForm made on its own outlives Finalize; it goes with the agent.
 TAIAgentChat::~TAIAgentChat() = default;
 
-WideString TAIAgentChat::KnowledgeBaseFile() { return ExecutableFolder() + u"DB/VXAgentChat.mdb"; }
+WideString TAIAgentChat::KnowledgeBaseFile() { return UserDataFolder() + u"DB/VXAgentChat.mdb"; }
 
 bool TAIAgentChat::Initialize() {
   if (Initialized) return true;

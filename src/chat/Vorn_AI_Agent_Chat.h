@@ -37,7 +37,8 @@ class TAIAgentChat : public TAIAgent {
   // Handles one message "<Text>line</Text>" from the window.
   void DoNewText(QObject* ASender, const WideString& AParams);
 
-  // The window's file name of the knowledge base beside the executable.
+  // The knowledge base: "DB/VXAgentChat.mdb" in the user's data folder
+  // (beside the executable, or in the XDG data folder when installed).
   static WideString KnowledgeBaseFile();
 
   TFormPtr<TFormChat> Form;

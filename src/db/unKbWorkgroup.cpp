@@ -2,8 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <QByteArray>
-#include <QCryptographicHash>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
 #include <QRandomGenerator>
 #include <cstdlib>
 
@@ -23,53 +24,16 @@ std::string RandomSalt() {
   return salt;
 }
 
-bool SameBytes(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  unsigned char difference = 0;
-  for (size_t i = 0; i < A.size(); ++i) difference |= static_cast<unsigned char>(A[i] ^ B[i]);
-  return difference == 0;
-}
-
 }  // namespace
 
-// HMAC-SHA256 with the padded key blocks prepared once: each of the many
-// rounds is then two plain hashes.
-class THmacSha256 {
- public:
-  explicit THmacSha256(std::string_view AKey) {
-    QByteArray key(AKey.data(), static_cast<qsizetype>(AKey.size()));
-    if (key.size() > BlockSize) key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-    key.resize(BlockSize, '\0');
-    FInner = key;
-    FOuter = key;
-    for (qsizetype i = 0; i < BlockSize; ++i) {
-      FInner[i] = static_cast<char>(FInner[i] ^ 0x36);
-      FOuter[i] = static_cast<char>(FOuter[i] ^ 0x5c);
-    }
-  }
-
-  QByteArray Sign(const QByteArray& AMessage) const {
-    return QCryptographicHash::hash(FOuter + QCryptographicHash::hash(FInner + AMessage, QCryptographicHash::Sha256),
-                                    QCryptographicHash::Sha256);
-  }
-
- private:
-  static constexpr qsizetype BlockSize = 64;
-  QByteArray FInner;
-  QByteArray FOuter;
-};
-
 std::string Pbkdf2Sha256(std::string_view APassword, std::string_view ASalt, int AIterations) {
-  const THmacSha256 hmac(APassword);
-  // One block: the result is exactly the hash size.
-  QByteArray block = hmac.Sign(QByteArray(ASalt.data(), static_cast<qsizetype>(ASalt.size())) +
-                               QByteArray::fromHex("00000001"));
-  QByteArray result = block;
-  for (int i = 1; i < AIterations; ++i) {
-    block = hmac.Sign(block);
-    for (qsizetype k = 0; k < result.size(); ++k) result[k] = static_cast<char>(result[k] ^ block[k]);
-  }
-  return std::string(result.constData(), static_cast<size_t>(result.size()));
+  std::string hash(HashSize, '\0');
+  if (AIterations < 1 ||
+      PKCS5_PBKDF2_HMAC(APassword.data(), static_cast<int>(APassword.size()),
+                        reinterpret_cast<const unsigned char*>(ASalt.data()), static_cast<int>(ASalt.size()),
+                        AIterations, EVP_sha256(), HashSize, reinterpret_cast<unsigned char*>(hash.data())) != 1)
+    throw EDatabaseError("PBKDF2-HMAC-SHA256 failed");
+  return hash;
 }
 
 void WorkgroupInitialize(sqlite3* ADatabase) {
@@ -93,15 +57,17 @@ void WorkgroupAddAccount(sqlite3* ADatabase, const WideString& AUser, const Wide
 }
 
 bool WorkgroupAdmits(sqlite3* ADatabase, const WideString& AUser, const WideString& APassword) {
-  TSQLiteStatement select(
-      ADatabase, "SELECT \"Scheme\", \"Iterations\", \"Salt\", \"Hash\" FROM \"Accounts\" WHERE \"Name\" = ?");
+  TSQLiteStatement select(ADatabase,
+                          "SELECT \"Scheme\", \"Iterations\", \"Salt\", \"Hash\" FROM \"Accounts\" WHERE \"Name\" = ?");
   if (!select.Bind(1, AUser).Step()) return false;
   const AnsiString scheme = select.ColumnText(0);
   const auto iterations = static_cast<int>(select.ColumnInteger(1));
   const std::string salt = select.ColumnBlob(2);
   const std::string hash = select.ColumnBlob(3);
   if (scheme != WorkgroupScheme || iterations < 1 || hash.size() != HashSize) return false;
-  return SameBytes(Pbkdf2Sha256(WideToUtf8(APassword), salt, iterations), hash);
+  const std::string computed = Pbkdf2Sha256(WideToUtf8(APassword), salt, iterations);
+  // In constant time, so the comparison tells nothing about the hash.
+  return CRYPTO_memcmp(computed.data(), hash.data(), HashSize) == 0;
 }
 
 void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, const WideString& APassword) {

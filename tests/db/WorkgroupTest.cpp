@@ -80,6 +80,20 @@ TEST_F(WorkgroupFile, NeverHoldsThePasswordInClear) {
   EXPECT_THROW(WorkgroupAddAccount(database.get(), u"zel", u"x"), EDatabaseError);
 }
 
+// An account as the earlier hand-written PBKDF2 stored it (the salt the
+// bytes 0..15, the setting's default password): files made then still admit.
+TEST_F(WorkgroupFile, AccountsStoredByEarlierBuildsStillAdmit) {
+  {
+    TSQLiteDatabase database = OpenOrCreateSqlite(FileName);
+    ExecAll(database.get(), {"INSERT INTO Accounts (Name, Scheme, Iterations, Salt, Hash) VALUES ('Earlier', "
+                             "'pbkdf2-sha256', 10000, x'000102030405060708090a0b0c0d0e0f', "
+                             "x'a059ae485831deab5b40ea75f37d35c85fff924289afba07db02d0ceae084d50')"});
+  }
+  const WideString file = FromSysPath(FileName);
+  EXPECT_NO_THROW(WorkgroupCheckLogin(file, u"Earlier", u"mabrutel"));
+  EXPECT_THROW(WorkgroupCheckLogin(file, u"Earlier", u"mabrutel "), EDatabaseError);
+}
+
 TEST_F(WorkgroupFile, UnreadableFilesNameTheFile) {
   std::ofstream(Folder.File("text.mdw")) << "not a database";
   for (const char* name : {"missing.mdw", "text.mdw"}) {

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <initializer_list>
 #include <string>
 
 #include "ChildProcess.h"
 #include "RunLayout.h"
+#include "ScopedVariable.h"
 #include "unProgram.h"
 #include "unRunProgram.h"
 #include "windows/ProcessEvents.h"
@@ -66,6 +68,28 @@ TEST(ProgramRun, FromAFolderOutsideWindows1251) {
   for (const char* failure : {"ERROR", "WARNING"}) EXPECT_EQ(log.find(failure), std::string::npos) << AnsiToUtf8(log);
 }
 
+// Laid out as installed (bin/ in lib/vxagentchat/), the program writes each
+// user's files into the user's XDG folders, made on first start, and
+// nothing beside itself.
+TEST(ProgramRun, InstalledKeepsTheUsersFilesInTheirXdgFolders) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout(TLaidOutProgram::ThisTestProgram, "usr/lib/vxagentchat");
+  const TTempFolder home;
+  const TScopedVariable configHome("XDG_CONFIG_HOME", home.File("config").c_str());
+  const TScopedVariable stateHome("XDG_STATE_HOME", home.File("state").c_str());
+  const TScopedVariable dataHome("XDG_DATA_HOME", home.File("data").c_str());
+  ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
+
+  const std::string config = ReadBytes(home / "config/VXAgentChat/VXAgentChat.config");
+  ExpectInOrder(config, {"<Config>", "<FormMain>", "<AgentChat>"});
+  const std::string log = ReadBytes(home / "state/VXAgentChat/VXAgentChat.log");
+  ExpectInOrder(log, {"Инициализировано"_ansi, "Добавлено новое сообщение \"hello\""_ansi});
+  for (const char* failure : {"ERROR", "WARNING"}) EXPECT_EQ(log.find(failure), std::string::npos) << AnsiToUtf8(log);
+  EXPECT_TRUE(fs::is_regular_file(home / "data/VXAgentChat/DB/VXAgentChat.mdb"));
+  EXPECT_FALSE(fs::exists(layout.Bin() / "Logs"));
+  EXPECT_TRUE(fs::is_empty(layout.Bin() / "Configs"));
+}
+
 // What the user does once the windows are up: a line typed into the chat,
 // the closed chat window brought back, the agent unregistered.
 void TypeShowAndUnregist(TFormMain& AMainForm) {
@@ -97,6 +121,9 @@ void TypeShowAndUnregist(TFormMain& AMainForm) {
   EXPECT_EQ(chat->MemoDialog->Text(), u"You: hello");
 
   AMainForm.ButtonUnRegist->Click();
+  for (const QWidget* window : std::initializer_list<const QWidget*>{&AMainForm, chat})
+    EXPECT_FALSE(window->windowIcon().pixmap(32).isNull())
+        << "the program's icon on " << window->objectName().toStdString();
 }
 
 // Runs inside the copied program.

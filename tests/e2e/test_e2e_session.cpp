@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QMetaMethod>
+#include <QProcess>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -92,6 +93,32 @@ TEST(NoDisplay, TheProgramSaysItNeedsAGraphicalSession) {
   EXPECT_EQ(TChildProcess([&] { return call.Exec(); }).Wait(), 1);
   const std::string said = ReadBytes(errors);
   EXPECT_NE(said.find(AnsiToUtf8("VXAgentChat: для работы нужен графический сеанс"_ansi)), std::string::npos) << said;
+}
+
+// Answered before any window is made, so no display is needed; the
+// program ends with 0 at once.
+TEST(NoDisplay, VersionAndHelpPrintAndExit) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  const struct {
+    const char* Switch;
+    std::string Start;
+  } cases[] = {{"--version", "VXAgentChat " VX_VERSION "\n"}, {"--help", "Usage: VXAgentChat [--help | --version]\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Switch);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString((BuildDir() / "bin" / "VXAgentChat").string()), {QLatin1String(c.Switch)});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const std::string said = program.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(said.starts_with(c.Start)) << said;
+    EXPECT_TRUE(program.readAllStandardError().isEmpty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// What the program tells about itself: the switches it answers without a
+// display ("--version" and "--help" print and end the program before any
+// window is made), and the icon of its windows.
+#pragma once
+
+#include <QIcon>
+
+#include <ostream>
+
+// Prints the version or the usage to AOut when one of argv[1..] is
+// "--version" or "--help" (help wins), and answers whether it did.
+bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut);
+
+// The program's icon (the launcher's, drawn to scale) for all its windows;
+// needs the application.
+QIcon ProgramIcon();
