@@ -52,10 +52,12 @@ void TFormMain::FormCreate(TObject*) {
   if (LogDocuments) LogDocuments->Show();
   AgentChat = CreateAutoObject<TVXAgentChat>(nullptr, AgentChatConfig(), LogDocuments.get());
   AgentChat->Start();
+  AgentChatBus = std::make_unique<TVXAgentChatBus>(*AgentChat);
   AgentChat->ShowChat();
 }
 
 void TFormMain::FormDestroy(TObject*) {
+  AgentChatBus.reset();
   if (AgentChat) {
     AgentChat->Stop();
     AgentChat.Reset();

@@ -3,6 +3,8 @@
 // "DB/VXAgentChat.mdb" beside the executable.
 #pragma once
 
+#include <functional>
+
 #include "Vorn_AI_Agent.h"
 #include "Vorn_AI_Form_Chat.h"
 
@@ -31,6 +33,10 @@ class TAIAgentChat : public TAIAgent {
   TFormChat* GetForm();
   // Handles one message "<Text>line</Text>" from the window.
   void DoNewText(QObject* ASender, const WideString& AParams);
+  // Adds a reply to the dialogue as the short name, a colon and the text,
+  // and logs it as the window logs the user's lines; false (reported)
+  // without a window. A hidden window shows the line when it is shown.
+  bool Say(const WideString& AText);
 
   // The window's file name of the knowledge base beside the executable.
   static WideString KnowledgeBaseFile();
@@ -39,6 +45,8 @@ class TAIAgentChat : public TAIAgent {
   bool OwnsForm = false;
   // The text of the latest line, as extracted from its message.
   WideString LastText;
+  // Called with the text of every line, once extracted; may be empty.
+  std::function<void(const WideString& AText)> OnNewText;
 
  private:
   void CreateSubscribedForm();
