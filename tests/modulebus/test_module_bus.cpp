@@ -130,12 +130,12 @@ class ModuleOnTheBus : public testing::Test {
 TEST_F(ModuleOnTheBus, EveryReaderAndWriterThroughEachNameReachesTheRunningModule) {
   Module->Inner = TComPtr<TVXObject>(new TValuesModule);
   Module->Inner->Id = 42;
-  const QString expected = QStringLiteral(
-      "GetId=42\nGetText1=eins\nGetText2=\nGetText3=\nGetText4=\nGetText5=\nGetText6=Ж6\n"
-      "GetNumber1=0\nGetNumber2=-2\nGetNumber3=0\n"
-      "GetNumber4=Vorn.VX.Error.E_UNEXPECTED Ошибка OLE 8000FFFF\n"
-      "GetReal1=1.5\nGetReal2=0\nSetModuleFlag1=\nSetModuleFlag2=\n"
-      "GetModuleFlag1=true\nGetModuleFlag2=false\nGetModuleNumber=0\n");
+  const QString expected = ToQString(
+      u"GetId=42\nGetText1=eins\nGetText2=\nGetText3=\nGetText4=\nGetText5=\nGetText6=Ж6\n"
+      u"GetNumber1=0\nGetNumber2=-2\nGetNumber3=0\n"
+      u"GetNumber4=Vorn.VX.Error.E_UNEXPECTED Ошибка OLE 8000FFFF\n"
+      u"GetReal1=1.5\nGetReal2=0\nSetModuleFlag1=\nSetModuleFlag2=\n"
+      u"GetModuleFlag1=true\nGetModuleFlag2=false\nGetModuleNumber=0\n");
   const struct {
     const char* Name;
     const char16_t* Kind;
