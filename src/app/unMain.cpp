@@ -59,10 +59,12 @@ void TFormMain::FormCreate(TObject*) {
   // windows, so it waits until they are up.
   AgentChat->OpenSourceLater = true;
   AgentChat->Start();
+  AgentChatBus = std::make_unique<TVXAgentChatBus>(*AgentChat);
   AgentChat->ShowChat();
 }
 
 void TFormMain::FormDestroy(TObject*) {
+  AgentChatBus.reset();
   if (AgentChat) {
     AgentChat->Stop();
     AgentChat.Reset();

@@ -2,7 +2,10 @@
 // configuration, the log root and the chat agent module.
 #pragma once
 
+#include <memory>
+
 #include "Vorn_VX_Agent_Chat.h"
+#include "Vorn_VX_Agent_Chat_Bus.h"
 #include "unVornFormMain.h"
 
 class TFormMain : public TVornFormMain {
@@ -32,6 +35,8 @@ class TFormMain : public TVornFormMain {
   TButton* ButtonLog;
   // The chat agent module; created by FormCreate, stopped and released by FormDestroy.
   TComPtr<TVXAgentChat> AgentChat;
+  // The module on the session bus while it runs.
+  std::unique_ptr<TVXAgentChatBus> AgentChatBus;
 
  private:
   // Lets the program object's messages reach the log root while it exists.

@@ -102,6 +102,15 @@ void TAIAgentChat::DoNewText(QObject*, const WideString& AParams) {
   WideString text;
   message.ReadString(u"Text", text);
   message.DestroyTree();
-  // No answer yet: the window offers no way to add a reply to the dialogue.
+  // The agent answers nothing itself; whoever listens may, through Say.
   LastText = text;
+  if (OnNewText) OnNewText(text);
+}
+
+bool TAIAgentChat::Say(const WideString& AText) {
+  if (!CheckForm()) return false;
+  const WideString line = ShortName + u": " + AText;
+  Form->MemoDialog->AddLine(line);
+  Form->AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {line});
+  return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 #include "Vorn_AI_Agent.h"
@@ -36,6 +37,10 @@ class TAIAgentChat : public TAIAgent {
   TFormChat* GetForm();
   // Handles one message "<Text>line</Text>" from the window.
   void DoNewText(QObject* ASender, const WideString& AParams);
+  // Adds a reply to the dialogue as the short name, a colon and the text,
+  // and logs it as the window logs the user's lines; false (reported)
+  // without a window. A hidden window shows the line when it is shown.
+  bool Say(const WideString& AText);
 
   // The knowledge base: "DB/VXAgentChat.mdb" in the user's data folder
   // (beside the executable, or in the XDG data folder when installed).
@@ -50,6 +55,8 @@ class TAIAgentChat : public TAIAgent {
   // are up before its knowledge base is checked. Finalize before then
   // leaves the store unopened.
   bool OpenSourceLater = false;
+  // Called with the text of every line, once extracted; may be empty.
+  std::function<void(const WideString& AText)> OnNewText;
 
  private:
   void CreateSubscribedForm();

@@ -14,6 +14,9 @@ void TVXAgentChat::Start() {
   if (TLogDocument* root = FLogRoot)
     AIAgentChat->OnAddToLog = [root](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                      const TVarRecs& AParams) { return root->AddToLog(AGroup, AType, AStrMsg, AParams); };
+  AIAgentChat->OnNewText = [this](const WideString& AText) {
+    if (OnNewText) OnNewText(AText);
+  };
   AIAgentChat->ChangeSource(Source ? TComPtr<IAISource>(static_cast<IAISource*>(Source)) : TComPtr<IAISource>());
   AIAgentChat->OpenSourceLater = OpenSourceLater;
   AIAgentChat->Initialize();
@@ -35,3 +38,5 @@ bool TVXAgentChat::CheckAgent() {
   AddToLog(lgGeneral, ltInformation, "AIAgentChat не задан"_ansi, {});
   return false;
 }
+
+bool TVXAgentChat::Say(const WideString& AText) { return CheckAgent() && AIAgentChat->Say(AText); }

@@ -3,6 +3,8 @@
 // chat window and the knowledge source.
 #pragma once
 
+#include <functional>
+
 #include "Vorn_AI_Agent_Chat.h"
 #include "Vorn_VX_Agent_Client.h"
 
@@ -24,6 +26,12 @@ class TVXAgentChat : public TVXAgentClient {
   void Stop();
   // True when the chat agent exists; otherwise reports that it does not.
   bool CheckAgent();
+  // Adds a reply line to the chat window's dialogue; false (reported)
+  // without a chat agent or window.
+  bool Say(const WideString& AText);
+
+  // Called with the text of every line the user sends while running.
+  std::function<void(const WideString& AText)> OnNewText;
 
   const char* ClassName() const noexcept override { return "TVXAgentChat"; }
 

@@ -103,3 +103,23 @@ TEST(AgentChatInfo, DescribesTheModule) {
   EXPECT_EQ(AgentChatInfo.Description, u"Агент для разговора в режиме чата");
   EXPECT_TRUE(AgentChatInfo.Reserved.empty());
 }
+
+TEST_F(AgentChatModule, SayAddsAReplyLineOnlyWhileRunning) {
+  EXPECT_FALSE(Module->Say(u"early"));
+  EXPECT_EQ(ProgramLog.Texts().back(), u"AIAgentChat не задан");
+  Module->Start();
+  EXPECT_TRUE(Module->Say(u"hi"));
+  EXPECT_EQ(Module->AIAgentChat->Form->MemoDialog->Text(), u"Chat: hi");
+  EXPECT_EQ(RootTexts().back(), u"Добавлено новое сообщение \"Chat: hi\"");
+}
+
+TEST_F(AgentChatModule, EveryLineSentIsHandedOnAsItsText) {
+  std::vector<WideString> texts;
+  Module->OnNewText = [&](const WideString& AText) { texts.push_back(AText); };
+  Module->Start();
+  for (const char16_t* line : {u"hello", u"a <b> & c"}) {
+    Module->AIAgentChat->Form->EditIn->SetText(line);
+    Module->AIAgentChat->Form->ButtonOk->Click();
+  }
+  EXPECT_EQ(texts, (std::vector<WideString>{u"hello", u"a <b> & c"}));
+}

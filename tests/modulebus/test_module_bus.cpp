@@ -1,0 +1,247 @@
+// The chat agent module on a private session bus, reached by other
+// processes: the client program of this folder, gdbus and the core.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+#include <unistd.h>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "LogServiceHarness.h"
+#include "ProgramLogCapture.h"
+#include "Vorn_VX_Agent_Chat_Bus.h"
+#include "unQtStrings.h"
+
+namespace {
+
+// The bus must be this process's session bus before Qt first connects.
+class TModuleBusEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bus = std::make_unique<TPrivateSessionBus>();
+    App = std::make_unique<QApplication>(Argc, Argv);
+  }
+  void TearDown() override {
+    App.reset();
+    Bus.reset();
+  }
+
+ private:
+  int Argc = 1;
+  char Name[16] = "test_module_bus";
+  char* Argv[2] = {Name, nullptr};
+  std::unique_ptr<TPrivateSessionBus> Bus;
+  std::unique_ptr<QApplication> App;
+};
+
+[[maybe_unused]] testing::Environment* const Environment =
+    testing::AddGlobalTestEnvironment(new TModuleBusEnvironment);
+
+QString BuildProgram(const char* ARelative) {
+  return QString::fromStdString((LogServiceProgram().parent_path().parent_path() / ARelative).string());
+}
+const QString Client = BuildProgram("tests/bin/vx_bus_client");
+const QString Core = BuildProgram("bin/vxcore");
+const QString WorkName = QStringLiteral("Vorn.VX.AgentChat.Work");
+
+// Keeps the event loop running (the module answers on this thread) until
+// ACondition holds or 20 s pass.
+bool WaitUntil(const std::function<bool()>& ACondition) {
+  const QDeadlineTimer deadline(20000);
+  while (!ACondition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return ACondition();
+}
+
+// Runs a program to its end while the module answers; its standard output.
+QString RunToEnd(const QString& AProgram, const QStringList& AArguments) {
+  QProcess process;
+  process.start(AProgram, AArguments);
+  EXPECT_TRUE(process.waitForStarted(10000)) << AProgram.toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return process.state() == QProcess::NotRunning; })) << AProgram.toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// gdbus calling AMethod of the module's object under the name "...Work".
+QStringList GdbusCall(const QStringList& AMethodAndArguments) {
+  return QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), WorkName,
+                     QStringLiteral("--object-path"), QStringLiteral("/"), QStringLiteral("--method")} +
+         AMethodAndArguments;
+}
+
+// A module with a value in every property, and a reader that fails.
+class TValuesModule : public TVXModule {
+ public:
+  HRESULT GetText1(WideString& AValue) noexcept override { return Set(AValue, WideString(u"eins")); }
+  HRESULT GetText6(WideString& AValue) noexcept override { return Set(AValue, WideString(u"Ж6")); }
+  HRESULT GetNumber2(int32_t& AValue) noexcept override { return Set(AValue, -2); }
+  HRESULT GetNumber4(int32_t&) noexcept override { return E_UNEXPECTED; }
+  HRESULT GetReal1(double& AValue) noexcept override { return Set(AValue, 1.5); }
+  HRESULT GetModuleFlag1(WordBool& AValue) noexcept override { return Set(AValue, WordTrue); }
+
+ private:
+  template <class T>
+  static HRESULT Set(T& AValue, T AGiven) {
+    AValue = AGiven;
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+class ModuleOnTheBus : public testing::Test {
+ protected:
+  void SetUp() override {
+    LogRoot->OnAddToLog = LogRoot->Log.AddHandler();
+    Module->Start();
+    Bus = std::make_unique<TVXAgentChatBus>(*Module);
+    ASSERT_EQ(Bus->Objects().size(), 3u);
+    // A module of the test before may still hold the names for a moment.
+    for (const auto& object : Bus->Objects())
+      ASSERT_TRUE(WaitUntil([&] {
+        return QDBusConnection::sessionBus().interface()->serviceOwner(object->BusName()).value() == object->UniqueName();
+      }));
+  }
+  void TearDown() override {
+    Bus.reset();
+    Module->Stop();
+  }
+  TVXAgentChatBusObject& Object(size_t AIndex) { return *Bus->Objects()[AIndex]; }
+  // In the module's reports (without the identity prefix).
+  bool Logged(const WideString& AText) const {
+    const auto texts = Log.Texts();
+    return std::find(texts.begin(), texts.end(), AText) != texts.end();
+  }
+  QString Dialogue() const { return ToQString(Module->AIAgentChat->Form->MemoDialog->Text()); }
+
+  TProgramLogCapture Log;
+  // Where the chat agent and its window report.
+  TLogPtr<TRecordingDocument> LogRoot = MakeLog<TRecordingDocument>();
+  TComPtr<TVXAgentChat> Module = CreateAutoObject<TVXAgentChat>(nullptr, nullptr, LogRoot.get());
+  std::unique_ptr<TVXAgentChatBus> Bus;
+};
+
+TEST_F(ModuleOnTheBus, EveryReaderAndWriterThroughEachNameReachesTheRunningModule) {
+  Module->Inner = TComPtr<TVXObject>(new TValuesModule);
+  Module->Inner->Id = 42;
+  const QString expected = ToQString(
+      u"GetId=42\nGetText1=eins\nGetText2=\nGetText3=\nGetText4=\nGetText5=\nGetText6=Ж6\n"
+      u"GetNumber1=0\nGetNumber2=-2\nGetNumber3=0\n"
+      u"GetNumber4=Vorn.VX.Error.E_UNEXPECTED Ошибка OLE 8000FFFF\n"
+      u"GetReal1=1.5\nGetReal2=0\nSetModuleFlag1=\nSetModuleFlag2=\n"
+      u"GetModuleFlag1=true\nGetModuleFlag2=false\nGetModuleNumber=0\n");
+  const struct {
+    const char* Name;
+    const char16_t* Kind;
+  } cases[] = {{"Vorn.VX.AgentChat.Info", u"Информация"},
+               {"Vorn.VX.AgentChat.Config", u"Конфигурирования"},
+               {"Vorn.VX.AgentChat.Work", u"Рабочий"}};
+  AnsiString user, domain, error;
+  ASSERT_TRUE(LookupLocalAccount(static_cast<uint32_t>(::getuid()), user, domain, error));
+  if (AnsiUpperCase(domain) == SystemAccountDomain) domain = AnsiUpperCase(GetLocalHostName());
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    EXPECT_EQ(RunToEnd(Client, {QStringLiteral("read"), QLatin1String(test.Name)}), expected);
+    EXPECT_TRUE(Logged(u"Подключение клиента \"" + AnsiToWide(domain + "\\" + user) + u"\" к интерфейсу \"" +
+                       test.Kind + u"\"."));
+  }
+  EXPECT_TRUE(Logged(u"ОШИБКА: msg - \"Ошибка OLE 8000FFFF\", code - \"$8000FFFF\", class - \"TVXAgentChat_Work\", "
+                     u"exception - \"EOleException\"."));
+}
+
+TEST_F(ModuleOnTheBus, AClientsObjectGoesWhenTheClientLeavesTheBus) {
+  QProcess echo;
+  echo.start(Client, {QStringLiteral("echo"), WorkName});
+  ASSERT_TRUE(WaitUntil([&] { return echo.canReadLine(); }));
+  RunToEnd(QStringLiteral("gdbus"), GdbusCall({QStringLiteral("Vorn.VX.IVXAgentChat.Say"), QStringLiteral("from gdbus")}));
+  // gdbus has left: its object is gone; the listening client made none.
+  EXPECT_TRUE(WaitUntil([&] { return Object(2).ClientCount() == 0; }));
+  RunToEnd(Client, {QStringLiteral("read"), WorkName});
+  EXPECT_TRUE(WaitUntil([&] { return Object(2).ClientCount() == 0; }));
+  echo.kill();
+  echo.waitForFinished(10000);
+}
+
+TEST_F(ModuleOnTheBus, AProgramOnTheBusHoldsTheConversation) {
+  QProcess echo;
+  echo.start(Client, {QStringLiteral("echo"), WorkName});
+  ASSERT_TRUE(WaitUntil([&] { return echo.canReadLine(); }));
+  TFormChat& form = *Module->AIAgentChat->Form;
+  form.EditIn->SetText(u"hello");
+  QTest::keyClick(form.EditIn, Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([&] { return Dialogue().contains(QStringLiteral("Chat: echo: hello")); }));
+  EXPECT_EQ(Dialogue(), QStringLiteral("You: hello\nChat: echo: hello"));
+  EXPECT_TRUE(LogRoot->Log.Contains(u"Добавлено новое сообщение \"Chat: echo: hello\""));
+  echo.kill();
+  echo.waitForFinished(10000);
+}
+
+TEST_F(ModuleOnTheBus, AReplyToAHiddenWindowShowsWhenItIsShownAgain) {
+  Module->AIAgentChat->Hide();
+  EXPECT_EQ(RunToEnd(QStringLiteral("gdbus"), GdbusCall({QStringLiteral("Vorn.VX.IVXAgentChat.Say"), QStringLiteral("hi")})),
+            QStringLiteral("()\n"));
+  EXPECT_FALSE(Module->AIAgentChat->Form->isVisible());
+  Module->ShowChat();
+  EXPECT_EQ(Dialogue(), QStringLiteral("Chat: hi"));
+}
+
+TEST_F(ModuleOnTheBus, RefusedCallsReachNobody) {
+  const size_t before = Log.Log->Texts().size();
+  const QString longText(AgentTextLimit + 1, QLatin1Char('x'));
+  const struct {
+    QStringList Call;
+  } cases[] = {
+      {{QStringLiteral("Vorn.VX.IVXObject.GetId"), QStringLiteral("7")}},
+      {{QStringLiteral("Vorn.VX.IVXObject.GetNothing")}},
+      {{QStringLiteral("Vorn.VX.IVXModule.SetModuleFlag1"), QStringLiteral("'yes'")}},
+      {{QStringLiteral("Vorn.VX.IVXAgentChat.Say"), QLatin1Char('\'') + longText + QLatin1Char('\'')}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Call.join(' ').toStdString());
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"), GdbusCall(test.Call));
+    ASSERT_TRUE(WaitUntil([&] { return gdbus.state() == QProcess::NotRunning; }));
+    EXPECT_NE(gdbus.exitCode(), 0);
+  }
+  EXPECT_EQ(Log.Log->Texts().size(), before);
+  EXPECT_EQ(Object(2).ClientCount(), 0);
+}
+
+TEST_F(ModuleOnTheBus, AFloodOfCallsIsAnsweredAndLeavesNothingBehind) {
+  const QString answered = RunToEnd(Client, {QStringLiteral("flood"), WorkName, QStringLiteral("10000")});
+  EXPECT_EQ(answered.section(QLatin1Char(' '), 0, 0), QStringLiteral("10000"));
+  EXPECT_TRUE(WaitUntil([&] { return Object(2).ClientCount() == 0; }));
+  // The window still takes a line.
+  TFormChat& form = *Module->AIAgentChat->Form;
+  form.EditIn->SetText(u"after");
+  QTest::keyClick(form.EditIn, Qt::Key_Return);
+  EXPECT_EQ(Dialogue(), QStringLiteral("You: after"));
+}
+
+TEST_F(ModuleOnTheBus, TheCoreRegistersTheRunningModule) {
+  QProcess core;
+  core.start(Core, {});
+  ASSERT_TRUE(core.waitForStarted(10000));
+  EXPECT_TRUE(WaitUntil([&] { return Logged(u"Агент зарегистрирован в ядре"); }));
+  EXPECT_TRUE(Module->Registered);
+  const QStringList lines = RunToEnd(Core, {QStringLiteral("list")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[1].simplified(), QStringLiteral("Vorn.VX.AgentChat.Work 0 Ok"));
+
+  const size_t before = Log.Log->Texts().size();
+  Module->Unregistrate();
+  const std::vector<WideString> texts = Log.Texts();
+  EXPECT_EQ(std::vector<WideString>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+            std::vector<WideString>{u"Unregistrate агента Id=0"});
+
+  EXPECT_EQ(RunToEnd(Core, {QStringLiteral("answer"), WorkName, QStringLiteral("ok")}), QStringLiteral("true\n"));
+  EXPECT_TRUE(Logged(u"Агент не зарегистрирован в ядре"));
+  core.kill();
+  core.waitForFinished(10000);
+}
