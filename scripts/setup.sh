@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libpq-dev
+  postgresql-15 postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   dbus dbus-x11 xvfb x11-apps x11-utils imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev)

@@ -40,7 +40,7 @@ void TAIAgentChat::CreateSubscribedForm() {
 // The store is opened right away so that a missing or damaged knowledge
 // base shows in the log at start; the program goes on without it.
 void TAIAgentChat::OpenOwnSource() {
-  const auto store = CreateOwnSource(KnowledgeBaseFile());
+  const auto store = CreateOwnSource(KnowledgeBase.empty() ? KnowledgeBaseFile() : KnowledgeBase);
   try {
     store->Initialize();
   } catch (...) {

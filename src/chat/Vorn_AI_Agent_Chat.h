@@ -1,6 +1,6 @@
 // The chat agent: creates the chat window, takes every line the user sends
 // through the window's event, and keeps a frame store of its own in
-// "DB/VXAgentChat.mdb" beside the executable.
+// "DB/VXAgentChat.mdb" beside the executable, or where KnowledgeBase says.
 #pragma once
 
 #include "Vorn_AI_Agent.h"
@@ -35,6 +35,8 @@ class TAIAgentChat : public TAIAgent {
   // The window's file name of the knowledge base beside the executable.
   static WideString KnowledgeBaseFile();
 
+  // The store's file or server URI; "" for KnowledgeBaseFile().
+  WideString KnowledgeBase;
   TFormPtr<TFormChat> Form;
   bool OwnsForm = false;
   // The text of the latest line, as extracted from its message.
