@@ -41,16 +41,14 @@ class TServerCatalogue : public TCatalogue {
   bool HasTable(const std::string& ATable) override { return !TableOid(FServer, ATable).empty(); }
 
   std::vector<TColumnInfo> Columns(const std::string& ATable) override {
-    const std::vector<TADORow> rows = TPgProvider::Rows(
-        FServer
-            .Execute("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull::int, "
-                     "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
-                     "WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.attnum = a.attnum), 0), "
-                     "coalesce(col_description(a.attrelid, a.attnum), '') "
-                     "FROM pg_attribute a WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped "
-                     "ORDER BY a.attnum",
-                     {AnsiToWide(TableOid(FServer, ATable))})
-            .get());
+    const std::vector<TADORow> rows =
+        RowsOf(ATable,
+               "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull::int, "
+               "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, n) "
+               "WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.attnum = a.attnum), 0), "
+               "coalesce(col_description(a.attrelid, a.attnum), '') "
+               "FROM pg_attribute a WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped "
+               "ORDER BY a.attnum");
     std::vector<TColumnInfo> columns;
     for (const TADORow& row : rows)
       columns.push_back({Text(row[0]), Text(row[1]), Integer(row[2]) != 0, Integer(row[3]), Text(row[4])});
@@ -58,15 +56,13 @@ class TServerCatalogue : public TCatalogue {
   }
 
   std::vector<TIndexInfo> Indexes(const std::string& ATable) override {
-    const std::vector<TADORow> rows = TPgProvider::Rows(
-        FServer
-            .Execute("SELECT c.relname, i.indisunique::int, array_to_string(ARRAY(SELECT a.attname "
-                     "FROM unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a "
-                     "ON a.attrelid = i.indrelid AND a.attnum = k.attnum ORDER BY k.n), ',') "
-                     "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-                     "WHERE i.indrelid = $1::oid AND NOT i.indisprimary ORDER BY c.relname",
-                     {AnsiToWide(TableOid(FServer, ATable))})
-            .get());
+    const std::vector<TADORow> rows =
+        RowsOf(ATable,
+               "SELECT c.relname, i.indisunique::int, array_to_string(ARRAY(SELECT a.attname "
+               "FROM unnest(i.indkey::int2[]) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a "
+               "ON a.attrelid = i.indrelid AND a.attnum = k.attnum ORDER BY k.n), ',') "
+               "FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+               "WHERE i.indrelid = $1::oid AND NOT i.indisprimary ORDER BY c.relname");
     std::vector<TIndexInfo> indexes;
     for (const TADORow& row : rows) {
       TIndexInfo index{Text(row[0]), Integer(row[1]) != 0, {}};
@@ -87,6 +83,11 @@ class TServerCatalogue : public TCatalogue {
   bool KeepsDescriptions() const override { return true; }
 
  private:
+  // The rows of a catalogue query about the table whose oid is $1.
+  std::vector<TADORow> RowsOf(const std::string& ATable, const char* ASql) {
+    return TPgProvider::Rows(FServer.Execute(ASql, {AnsiToWide(TableOid(FServer, ATable))}).get());
+  }
+
   TPgProvider FServer;
 };
 
@@ -110,8 +111,9 @@ bool CheckServerUser(const std::string& AUri, const TCheckLog& ALog) {
       const std::string oid = TableOid(server, std::string(DBText(table.Name)));
       if (table.TableClass != dbcFrameStore || oid.empty()) continue;
       const std::vector<TADORow> rows = TPgProvider::Rows(
-          server.Execute("SELECT current_user::text, has_table_privilege($1::oid, 'SELECT, INSERT')::int",
-                         {AnsiToWide(oid)})
+          server
+              .Execute("SELECT current_user::text, has_table_privilege($1::oid, 'SELECT, INSERT')::int",
+                       {AnsiToWide(oid)})
               .get());
       if (Integer(rows[0][1]) != 0) continue;
       ALog.Difference("Пользователь \"%s\" не может читать и изменять таблицу \"%s\" БД \"%s\""_ansi,

@@ -35,6 +35,10 @@ constexpr int ProcessCounts[] = {1, 2, 4, 8};
 struct TOutcome {
   double FramesPerSecond = 0;
   size_t Lost = 0, Duplicated = 0, Refused = 0;
+  size_t Handed = 0;  // distinct identifiers handed out
+
+  // AStored: the frames the base holds from this round.
+  void Count(size_t AStored) { Lost = Handed > AStored ? Handed - AStored : 0; }
 };
 
 // The run's server, stopped when the benchmark ends.
@@ -117,8 +121,10 @@ TOutcome Run(const WideString& ABase, const TTempFolder& AFolder, int AProcesses
         handed.insert(id);
     }
   }
-  for (auto it = handed.begin(); it != handed.end(); it = handed.upper_bound(*it))
+  for (auto it = handed.begin(); it != handed.end(); it = handed.upper_bound(*it)) {
     outcome.Duplicated += handed.count(*it) - 1;
+    ++outcome.Handed;
+  }
   outcome.FramesPerSecond = static_cast<double>(handed.size()) / seconds;
   return outcome;
 }
@@ -130,8 +136,9 @@ TOutcome RunOnFile(int AProcesses) {
   CreateWorkgroupFile(folder.WideFile("tuvek.mdw"), DataBasePasswordDefault);
   CreateDataDatabase(folder.WideFile("kb.mdb"));
   TOutcome outcome = Run(folder.WideFile("kb.mdb"), folder, AProcesses);
-  const size_t stored = std::stoul(QueryText(folder.File("kb.mdb"), "SELECT count(*) FROM \"Freims\" WHERE \"Id\" >= 1024"));
-  outcome.Lost = AProcesses * FramesPerProcess - outcome.Refused - outcome.Duplicated - stored;
+  const size_t stored =
+      std::stoul(QueryText(folder.File("kb.mdb"), "SELECT count(*) FROM \"Freims\" WHERE \"Id\" >= 1024"));
+  outcome.Count(stored);
   return outcome;
 }
 
@@ -142,7 +149,7 @@ TOutcome RunOnServer(int AProcesses) {
   const TServerDatabase base;
   TOutcome outcome = Run(base.Uri(), folder, AProcesses);
   const size_t stored = std::stoul(base.Query("SELECT count(*) FROM \"Freims\" WHERE \"Id\" >= 1024"));
-  outcome.Lost = AProcesses * FramesPerProcess - outcome.Refused - outcome.Duplicated - stored;
+  outcome.Count(stored);
   return outcome;
 }
 
@@ -155,7 +162,8 @@ double Median(std::vector<double> AValues) {
 
 int main() {
   const TBenchServer server;
-  std::printf("processes\tfile frames/s\tserver frames/s\tratio (min)\tfile lost/dup/refused\tserver lost/dup/refused\n");
+  std::printf(
+      "processes\tfile frames/s\tserver frames/s\tratio (min)\tfile lost/dup/refused\tserver lost/dup/refused\n");
   for (const int processes : ProcessCounts) {
     std::vector<double> file, onServer, ratios;
     TOutcome fileSum, serverSum;
@@ -173,10 +181,11 @@ int main() {
     std::printf("%d\t%.0f\t%.0f\t%.2f (%.2f)\t%zu/%zu/%zu\t%zu/%zu/%zu\n", processes, Median(file), Median(onServer),
                 Median(ratios), *std::min_element(ratios.begin(), ratios.end()), fileSum.Lost, fileSum.Duplicated,
                 fileSum.Refused, serverSum.Lost, serverSum.Duplicated, serverSum.Refused);
-    std::printf("BENCH-ROW\tkb shared by %d process(es): frames stored+loaded/s, server vs file\t%.0f /s\t%.0f /s\t"
-                "%.2f (min %.2f)\tlost = duplicated = 0 (%zu, %zu)\n",
-                processes, Median(onServer), Median(file), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                serverSum.Lost + fileSum.Lost, serverSum.Duplicated + fileSum.Duplicated);
+    std::printf(
+        "BENCH-ROW\tkb shared by %d process(es): frames stored+loaded/s, server vs file\t%.0f /s\t%.0f /s\t"
+        "%.2f (min %.2f)\tlost = duplicated = 0 (%zu, %zu)\n",
+        processes, Median(onServer), Median(file), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+        serverSum.Lost + fileSum.Lost, serverSum.Duplicated + fileSum.Duplicated);
   }
   return 0;
 }

@@ -56,23 +56,30 @@ void AddTableSql(const TTableRec& ATable, std::vector<std::string>& AStatements)
 
 AnsiString DBServerType(const TFieldRec& AField) {
   switch (AField.DataType) {
-    case dbtNotKnown: return "character varying(50)";
+    case dbtNotKnown:
+      return "character varying(50)";
     case dbtVarChar:
     case dbtChar:
-    case dbtFixedChar: return "character varying(" + IntToStr(AField.Size) + ")";
+    case dbtFixedChar:
+      return "character varying(" + IntToStr(AField.Size) + ")";
     case dbtShort:
-    case dbtBit: return "smallint";
+    case dbtBit:
+      return "smallint";
     case dbtLong:
-    case dbtCounter: return "integer";
+    case dbtCounter:
+      return "integer";
     case dbtDouble:
     case dbtCurrency:
     case dbtDate:
     case dbtTime:
-    case dbtDateTime: return "double precision";
+    case dbtDateTime:
+      return "double precision";
     case dbtBlob:
-    case dbtGraphic: return "bytea";
+    case dbtGraphic:
+      return "bytea";
     case dbtLongChar:
-    case dbtMemo: return "text";
+    case dbtMemo:
+      return "text";
     default:
       throw EDatabaseError("Неизвестный тип поля "_ansi + IntToStr(AField.DataType) + " \"" +
                            AnsiString(DBText(AField.Name)) + "\"");
@@ -88,10 +95,11 @@ std::vector<std::string> DBServerCreateStructSql(const TDBStructRec& AStruct) {
 void CreateServerDataDatabase(const WideString& AUri, const WideString& APassword) {
   TPgProvider server(AUri, APassword);
   const TPgResult tables = server.Execute(
-      "SELECT count(*) FROM pg_class WHERE relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND relkind IN ('r', 'p')");
+      "SELECT count(*) FROM pg_class WHERE relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = "
+      "current_schema()) AND relkind IN ('r', 'p')");
   if (TPgProvider::Rows(tables.get())[0][0] != TADOValue{int64_t{0}})
-    throw EDatabaseError(Format("База данных \"%s\" не пуста: таблицы в ней не созданы"_ansi,
-                                {ServerUriForDisplay(AUri)}));
+    throw EDatabaseError(
+        Format("База данных \"%s\" не пуста: таблицы в ней не созданы"_ansi, {ServerUriForDisplay(AUri)}));
   server.BeginTrans();
   for (const std::string& sql : DBServerCreateStructSql(SourceAdoStruct)) server.Execute(sql);
   server.CommitTrans();

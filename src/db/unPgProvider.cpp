@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "unAdoSql.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unKbWorkgroup.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr Oid Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, Float4Oid = 700, Float8Oid = 701, NumericOid = 1700;
 // SQLSTATEs of a lock that could not be had.
 constexpr std::string_view LockStates[] = {"55P03", "40P01", "40001"};
-// Each try that finds its key taken sees the row that took it.
-constexpr int NewKeyAttempts = 100;
 // The advisory lock of LockExclusive, the same in every program.
 constexpr char ExclusiveLockKey[] = "7364512301";
 
@@ -48,7 +47,8 @@ TADOValue ColumnValue(pg_result* AResult, int ARow, int AColumn) {
   switch (PQftype(AResult, AColumn)) {
     case Int2Oid:
     case Int4Oid:
-    case Int8Oid: return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
+    case Int8Oid:
+      return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
     case Float4Oid:
     case Float8Oid:
     case NumericOid: {
@@ -56,7 +56,8 @@ TADOValue ColumnValue(pg_result* AResult, int ARow, int AColumn) {
       std::from_chars(text, text + std::strlen(text), value);
       return value;
     }
-    default: return Utf8ToWide(text);
+    default:
+      return Utf8ToWide(text);
   }
 }
 
@@ -175,7 +176,8 @@ TADOTableShape TPgProvider::OpenTable(const WideString& ATable) {
   const TPgResult columns = Execute(
       "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_class c "
       "JOIN pg_attribute a ON a.attrelid = c.oid "
-      "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind IN ('r', 'p') "
+      "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind IN ('r', "
+      "'p') "
       "AND lower(c.relname) = lower($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum",
       {ATable});
   if (PQntuples(columns.get()) == 0) throw EDatabaseError(Format("Таблица \"%s\" не найдена"_ansi, {ATable}));
@@ -197,17 +199,17 @@ TADOTableShape TPgProvider::OpenTable(const WideString& ATable) {
 // serves the look-up.
 std::string TPgProvider::Comparison(const WideString& ATable, const WideString& AColumn) const {
   const auto table = FColumnTypes.find(ATable);
-  const bool integer = table != FColumnTypes.end() && table->second.contains(AColumn) &&
-                       IsIntegerType(table->second.at(AColumn));
+  const bool integer =
+      table != FColumnTypes.end() && table->second.contains(AColumn) && IsIntegerType(table->second.at(AColumn));
   return QuoteIdentifier(AColumn) + (integer ? " = $1::bigint" : " = $1");
 }
 
 std::optional<TADORow> TPgProvider::Locate(const WideString& ATable, const WideString& AColumn,
                                            const TADOValue& AValue) {
-  std::vector<TADORow> rows = Rows(
-      Execute("SELECT * FROM " + QuoteIdentifier(ATable) + " WHERE " + Comparison(ATable, AColumn) + " LIMIT 1",
-              {AValue})
-          .get());
+  std::vector<TADORow> rows =
+      Rows(Execute("SELECT * FROM " + QuoteIdentifier(ATable) + " WHERE " + Comparison(ATable, AColumn) + " LIMIT 1",
+                   {AValue})
+               .get());
   if (rows.empty()) return std::nullopt;
   return std::move(rows[0]);
 }
@@ -218,34 +220,22 @@ TADOValue TPgProvider::MaxValue(const WideString& ATable, const WideString& ACol
   return rows.empty() ? TADOValue{} : rows[0][0];
 }
 
-TADORow TPgProvider::Insert(const WideString& ATable, const std::vector<WideString>& AColumns,
-                            const TADORow& AValues) {
-  std::string parameters;
-  const std::string columns = ADOColumnList(AColumns, '$', 1, parameters);
-  std::string sql = "INSERT INTO " + QuoteIdentifier(ATable);
-  sql += columns.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + parameters + ")";
-  std::vector<TADORow> rows = Rows(Execute(sql + " RETURNING *", AValues).get());
+TADORow TPgProvider::Insert(const WideString& ATable, const std::vector<WideString>& AColumns, const TADORow& AValues) {
+  std::vector<TADORow> rows = Rows(Execute(ADOInsertSql(ATable, AColumns, '$'), AValues).get());
   return rows.empty() ? TADORow{} : std::move(rows[0]);
 }
 
+// Read committed: a key taken by a program that committed meanwhile makes
+// the insert do nothing, and the next try sees that row.
 TADORow TPgProvider::InsertWithNewKey(const WideString& ATable, const WideString& AKey, int64_t AMinimum,
                                       const std::vector<WideString>& AColumns, const TADORow& AValues) {
-  std::string parameters;
-  const std::string columns = ADOColumnList(AColumns, '$', 2, parameters);
-  const std::string key = QuoteIdentifier(AKey);
-  // Read committed: a key taken by a program that committed meanwhile makes
-  // the insert do nothing, and the next try sees that row.
-  const std::string table = QuoteIdentifier(ATable);
-  const std::string sql = "INSERT INTO " + table + " (" + key + (columns.empty() ? "" : ", ") + columns +
-                          ") VALUES ((SELECT greatest($1::bigint, coalesce(max(" + key + "), 0) + 1) FROM " + table +
-                          ")" + (columns.empty() ? "" : ", ") + parameters + ") ON CONFLICT DO NOTHING RETURNING *";
-  TADORow values{AMinimum};
-  values.insert(values.end(), AValues.begin(), AValues.end());
-  for (int attempt = 0; attempt < NewKeyAttempts; ++attempt) {
-    std::vector<TADORow> rows = Rows(Execute(sql, values).get());
-    if (!rows.empty()) return std::move(rows[0]);
-  }
-  throw EDatabaseError(Format("Не удалось выделить новое значение поля \"%s\""_ansi, {AKey}));
+  const std::string sql = ADONewKeyInsertSql(ATable, AKey, AColumns, '$', "greatest");
+  const auto attempt = [&](const TADORow& AWith) -> std::optional<TADORow> {
+    std::vector<TADORow> rows = Rows(Execute(sql, AWith).get());
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows[0]);
+  };
+  return ADOInsertWithNewKey(attempt, AKey, AMinimum, AValues);
 }
 
 void TPgProvider::BeginTrans() {

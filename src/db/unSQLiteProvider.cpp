@@ -1,5 +1,6 @@
 #include "unSQLiteProvider.h"
 
+#include "unAdoSql.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 
@@ -23,9 +24,6 @@ TADORow ReadRow(const TSQLiteStatement& AStatement) {
   for (size_t i = 0; i < row.size(); ++i) row[i] = AStatement.Column(static_cast<int>(i));
   return row;
 }
-
-// Each try that finds its key taken sees the row that took it.
-constexpr int NewKeyAttempts = 100;
 
 }  // namespace
 
@@ -79,28 +77,14 @@ std::optional<TADORow> TSQLiteProvider::RunInsert(const std::string& ASql, const
 
 TADORow TSQLiteProvider::Insert(const WideString& ATable, const std::vector<WideString>& AColumns,
                                 const TADORow& AValues) {
-  std::string parameters;
-  const std::string columns = ADOColumnList(AColumns, '?', 1, parameters);
-  std::string sql = "INSERT INTO " + QuoteIdentifier(ATable);
-  sql += columns.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + parameters + ")";
-  std::optional<TADORow> stored = RunInsert(sql + " RETURNING *", AValues);
+  std::optional<TADORow> stored = RunInsert(ADOInsertSql(ATable, AColumns, '?'), AValues);
   return stored ? std::move(*stored) : TADORow{};
 }
 
 TADORow TSQLiteProvider::InsertWithNewKey(const WideString& ATable, const WideString& AKey, int64_t AMinimum,
                                           const std::vector<WideString>& AColumns, const TADORow& AValues) {
-  std::string parameters;
-  const std::string columns = ADOColumnList(AColumns, '?', 2, parameters);
-  const std::string key = QuoteIdentifier(AKey);
-  const std::string table = QuoteIdentifier(ATable);
-  const std::string sql = "INSERT INTO " + table + " (" + key + (columns.empty() ? "" : ", ") + columns +
-                          ") VALUES ((SELECT max(?1, coalesce(max(" + key + "), 0) + 1) FROM " + table + ")" +
-                          (columns.empty() ? "" : ", ") + parameters + ") ON CONFLICT DO NOTHING RETURNING *";
-  TADORow values{AMinimum};
-  values.insert(values.end(), AValues.begin(), AValues.end());
-  for (int attempt = 0; attempt < NewKeyAttempts; ++attempt)
-    if (std::optional<TADORow> stored = RunInsert(sql, values)) return std::move(*stored);
-  throw EDatabaseError(Format("Не удалось выделить новое значение поля \"%s\""_ansi, {AKey}));
+  const std::string sql = ADONewKeyInsertSql(ATable, AKey, AColumns, '?', "max");
+  return ADOInsertWithNewKey([&](const TADORow& AWith) { return RunInsert(sql, AWith); }, AKey, AMinimum, AValues);
 }
 
 void TSQLiteProvider::BeginTrans() {

@@ -2,7 +2,6 @@
 // knowledge base on a server: each base frame is created exactly once, and
 // no copy logs an error.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <string>

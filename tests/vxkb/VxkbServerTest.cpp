@@ -71,7 +71,8 @@ TEST_F(VxkbServer, TheCatalogueCheckFindsEachKindOfDifference) {
       {"column type", "ALTER TABLE \"Freims\" ALTER \"Typ\" TYPE bigint", "тип \"bigint\" вместо \"integer\""_ansi},
       {"obligation", "ALTER TABLE \"Freims\" ALTER \"Typ\" DROP NOT NULL", "поле \"Typ\": обязательность"_ansi},
       {"extra column", "ALTER TABLE \"Freims\" ADD \"Extra\" integer", "лишнее поле \"Extra\""_ansi},
-      {"primary key", "ALTER TABLE \"Freims\" DROP CONSTRAINT \"IndexFreimId\"", "первичный ключ \"IndexFreimId\""_ansi},
+      {"primary key", "ALTER TABLE \"Freims\" DROP CONSTRAINT \"IndexFreimId\"",
+       "первичный ключ \"IndexFreimId\""_ansi},
       {"index", "DROP INDEX \"IndexConnectsCon\"", "нет индекса \"IndexConnectsCon\""_ansi},
       {"description", "COMMENT ON COLUMN \"Freims\".\"Typ\" IS 'other'", "описание \"other\""_ansi},
   };
