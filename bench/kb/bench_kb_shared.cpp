@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -45,6 +46,9 @@ struct TOutcome {
 class TBenchServer {
  public:
   TBenchServer() : FFolder(FTemp.File("server")) {
+    // Under root the server runs as "nobody", who must reach its folder.
+    std::filesystem::permissions(FTemp.Path(), std::filesystem::perms::all & ~std::filesystem::perms::others_write &
+                                                   ~std::filesystem::perms::group_write);
     if (std::system(("bash " VX_SOURCE_DIR "/scripts/test-postgres.sh start " + FFolder).c_str()) != 0)
       throw std::runtime_error("the PostgreSQL server did not start");
     const std::string uri = "postgresql:///postgres?host=" + FFolder + "&user=vx&passfile=" + FFolder + "/pgpass";
