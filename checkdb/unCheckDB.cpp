@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "unExceptions.h"
+#include "unPgProvider.h"
 #include "unStrings.h"
 
 #define VX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -69,12 +70,13 @@ template <class TCheck>
 int32_t Guarded(const char* AFileName, TLibraryLogProc ALogProc, TCheck ACheck) {
   const TCheckLog log(ALogProc);
   const std::string fileName = AFileName ? AFileName : "";
+  const bool server = IsServerUri(AnsiToWide(fileName));
   try {
     return ACheck(fileName, log) ? 1 : 0;
   } catch (const std::exception& error) {
-    log.Error("Ошибка при проверке БД \"%s\": %s"_ansi, {fileName, error.what()});
+    log.Error("Ошибка при проверке БД \"%s\": %s"_ansi, {server ? ServerDisplayName(fileName) : fileName, error.what()});
   } catch (...) {
-    log.Error("Ошибка при проверке БД \"%s\""_ansi, {fileName});
+    log.Error("Ошибка при проверке БД \"%s\""_ansi, {server ? ServerDisplayName(fileName) : fileName});
   }
   return 0;
 }
@@ -88,12 +90,13 @@ const TDBStructRec& Structure(const TDBStructRec* AStruct) {
 
 VX_EXPORT int32_t CheckDBUser(const char* AFileName, TLibraryLogProc ALogProc) {
   return Guarded(AFileName, ALogProc, [](const std::string& AFile, const TCheckLog& ALog) {
-    return CheckUser(AFile, ALog);
+    return IsServerUri(AnsiToWide(AFile)) ? CheckServerUser(AFile, ALog) : CheckUser(AFile, ALog);
   });
 }
 
 VX_EXPORT int32_t CheckDBData(const char* AFileName, const TDBStructRec* AStruct, TLibraryLogProc ALogProc) {
   return Guarded(AFileName, ALogProc, [AStruct](const std::string& AFile, const TCheckLog& ALog) {
+    if (IsServerUri(AnsiToWide(AFile))) return CheckServerData(AFile, Structure(AStruct), ALog);
     return CheckData(AFile, Structure(AStruct), ALog);
   });
 }

@@ -23,6 +23,17 @@ bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const 
 // obligation.
 bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog);
 
+// The same checks of a knowledge base on a PostgreSQL server (the "file
+// name" is its connection URI): the account may read and add rows in the
+// frame store's tables; the server's catalogue against the structure
+// (tables, column types and obligation, keys, indexes, column descriptions).
+// Messages show the URI without its password. A server that cannot be
+// reached is reported with its cause and answers false.
+bool CheckServerUser(const std::string& AUri, const TCheckLog& ALog);
+bool CheckServerData(const std::string& AUri, const TDBStructRec& AStruct, const TCheckLog& ALog);
+// The URI as messages show it.
+std::string ServerDisplayName(const std::string& AUri);
+
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
 // Opens an existing file for reading and makes sure it is a whole database.

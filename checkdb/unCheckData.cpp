@@ -2,24 +2,11 @@
 #include <map>
 #include <vector>
 
+#include "unCheckCatalogue.h"
 #include "unCheckDB.h"
-#include "unCheckSql.h"
 #include "unKbSchema.h"
 
 namespace {
-
-struct TColumnInfo {
-  std::string Name;
-  std::string Type;
-  bool NotNull;
-  int64_t KeyPosition;  // 1-based place in the primary key, 0 outside it
-};
-
-struct TIndexInfo {
-  std::string Name;
-  bool Unique;
-  std::vector<std::string> Columns;
-};
 
 const char* KindName(uint8_t AKind) {
   switch (AKind) {
@@ -45,51 +32,18 @@ bool SameNames(const std::vector<std::string>& A, const std::vector<std::string>
   return true;
 }
 
-// Compares one file with one structure, reporting as it goes.
+// Compares one database with one structure, reporting as it goes.
 class TDataComparison : public TStructComparison {
  public:
-  TDataComparison(const std::string& AFileName, const TCheckLog& ALog)
-      : TStructComparison(AFileName, ALog), FDatabase(OpenWholeDatabase(AFileName)) {}
+  TDataComparison(const std::string& AFileName, const TCheckLog& ALog, TCatalogue& ACatalogue)
+      : TStructComparison(AFileName, ALog), FCatalogue(ACatalogue) {}
 
  private:
-  // The CREATE TABLE text of the table; false when there is no such table.
-  bool TableSql(const std::string& AName, std::string& ASql) {
-    TSQLiteStatement find(FDatabase.get(),
-                          "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-    if (!find.Bind(1, AnsiToWide(AName)).Step()) return false;
-    ASql = find.ColumnText(0);
-    return true;
-  }
-
-  std::vector<TColumnInfo> Columns(const std::string& ATable) {
-    TSQLiteStatement read(FDatabase.get(),
-                          "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
-    read.Bind(1, AnsiToWide(ATable));
-    std::vector<TColumnInfo> columns;
-    while (read.Step())
-      columns.push_back({read.ColumnText(0), read.ColumnText(1), read.ColumnInteger(2) != 0, read.ColumnInteger(3)});
-    return columns;
-  }
-
-  std::vector<TIndexInfo> Indexes(const std::string& ATable) {
-    TSQLiteStatement list(FDatabase.get(), "SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin = 'c'");
-    list.Bind(1, AnsiToWide(ATable));
-    std::vector<TIndexInfo> indexes;
-    while (list.Step()) indexes.push_back({list.ColumnText(0), list.ColumnInteger(1) != 0, {}});
-    for (TIndexInfo& index : indexes) {
-      TSQLiteStatement columns(FDatabase.get(), "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-      columns.Bind(1, AnsiToWide(index.Name));
-      while (columns.Step()) index.Columns.push_back(columns.ColumnText(0));
-    }
-    return indexes;
-  }
-
   void Table(const TTableRec& ATable) override {
     const std::string table(DBText(ATable.Name));
-    std::string sql;
-    if (!TableSql(table, sql)) return Differs("БД \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
-    const std::vector<TColumnInfo> columns = Columns(table);
-    Fields(ATable, columns, ColumnChecks(sql));
+    if (!FCatalogue.HasTable(table)) return Differs("БД \"%s\": нет таблицы \"%s\""_ansi, {FFileName, table});
+    const std::vector<TColumnInfo> columns = FCatalogue.Columns(table);
+    Fields(ATable, columns, FCatalogue.Checks(table));
     PrimaryKey(ATable, columns);
     OtherIndexes(ATable);
   }
@@ -109,13 +63,16 @@ class TDataComparison : public TStructComparison {
       }
       const TColumnInfo& column = *found->second;
       byName.erase(found);
-      const std::string expected = DBDeclaredType(field);
+      const std::string expected = FCatalogue.ExpectedType(field);
       if (TypeKey(column.Type) != TypeKey(expected))
         Differs("БД \"%s\", таблица \"%s\", поле \"%s\": тип \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, column.Type, expected});
       if (column.NotNull != (field.Required != 0))
         Differs("БД \"%s\", таблица \"%s\", поле \"%s\": обязательность \"%s\" вместо \"%s\""_ansi,
                 {FFileName, table, name, YesNo(column.NotNull), YesNo(field.Required != 0)});
+      if (FCatalogue.KeepsDescriptions() && column.Description != DBText(field.Caption))
+        Differs("БД \"%s\", таблица \"%s\", поле \"%s\": описание \"%s\" вместо \"%s\""_ansi,
+                {FFileName, table, name, column.Description, std::string(DBText(field.Caption))});
       const auto checks = AChecks.find(NameKey(name));
       Constraints(table, field, checks == AChecks.end() ? std::vector<TColumnCheck>() : checks->second);
     }
@@ -127,7 +84,7 @@ class TDataComparison : public TStructComparison {
   // keeps out what Jet refuses (a "long" beyond 32 bits, a text in a number).
   void Constraints(const std::string& ATable, const TFieldRec& AField, std::vector<TColumnCheck> AActual) {
     const std::string name(DBText(AField.Name));
-    const std::string expected = Utf8ToAnsi(DBFieldCheck(AField));
+    const std::string expected = FCatalogue.ExpectedCheck(AField);
     if (!expected.empty()) {
       const std::string key = SqlKey(expected);
       const auto found =
@@ -158,7 +115,7 @@ class TDataComparison : public TStructComparison {
     if (SameNames(actual, expected)) return;
     const std::string keyName(key ? DBText(key->Name) : std::string_view());
     const std::string table(DBText(ATable.Name));
-    for (const TIndexInfo& index : Indexes(table))
+    for (const TIndexInfo& index : FCatalogue.Indexes(table))
       if (key != nullptr && NameKey(index.Name) == NameKey(keyName))
         return Differs("БД \"%s\", таблица \"%s\", индекс \"%s\": вид \"%s\" вместо \"%s\""_ansi,
                        {FFileName, table, keyName, KindName(index.Unique ? dbiUnique : dbiOrdinary),
@@ -170,7 +127,7 @@ class TDataComparison : public TStructComparison {
   void OtherIndexes(const TTableRec& ATable) {
     const std::string table(DBText(ATable.Name));
     std::map<std::string, TIndexInfo> byName;
-    for (TIndexInfo& index : Indexes(table)) byName.emplace(NameKey(index.Name), std::move(index));
+    for (TIndexInfo& index : FCatalogue.Indexes(table)) byName.emplace(NameKey(index.Name), std::move(index));
     for (size_t i = 0; i < ATable.IndexCount; ++i) {
       const TIndexRec& wanted = DBIndex(ATable, i);
       const std::string name(DBText(wanted.Name));
@@ -199,12 +156,25 @@ class TDataComparison : public TStructComparison {
               {FFileName, table, index.Name, JoinNames(index.Columns)});
   }
 
-  const TSQLiteDatabase FDatabase;
+  TCatalogue& FCatalogue;
 };
 
 }  // namespace
 
 bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  return CompareFile(AFileName, ALog, "Ошибка при чтении БД \"%s\": %s"_ansi,
-                     [&] { return TDataComparison(AFileName, ALog).Compare(AStruct); });
+  return CompareFile(AFileName, ALog, "Ошибка при чтении БД \"%s\": %s"_ansi, [&] {
+    const std::unique_ptr<TCatalogue> catalogue = FileCatalogue(AFileName);
+    return TDataComparison(AFileName, ALog, *catalogue).Compare(AStruct);
+  });
+}
+
+bool CheckServerData(const std::string& AUri, const TDBStructRec& AStruct, const TCheckLog& ALog) {
+  const std::string shown = ServerDisplayName(AUri);
+  try {
+    const std::unique_ptr<TCatalogue> catalogue = ServerCatalogue(AUri);
+    return TDataComparison(shown, ALog, *catalogue).Compare(AStruct);
+  } catch (const EDatabaseError& error) {
+    ALog.Error("Ошибка при чтении БД \"%s\": %s"_ansi, {shown, error.Message()});
+    return false;
+  }
 }

@@ -14,7 +14,9 @@
 #include "unFormat.h"
 #include "unGlobals.h"
 #include "unKbFiles.h"
+#include "unKbServerSchema.h"
 #include "unPaths.h"
+#include "unPgProvider.h"
 #include "unSQLite.h"
 
 namespace {
@@ -48,16 +50,36 @@ bool CreateIfMissing(TKbFileKind AKind, const WideString& AFileName, const WideS
   return CreateOneFile(AKind, AFileName, APassword, AOut, AErr) == 0;
 }
 
+constexpr char FramesSql[] =
+    "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" ORDER BY \"Id\"";
+constexpr char FramesHeader[] = "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n";
+
+void PrintFrame(std::ostream& AOut, int64_t AId, int64_t AType, TDateTime ACreated, int64_t ADataSize,
+                int64_t AConnectCount) {
+  AOut << AId << '\t' << AType << '\t' << FormatDateTime("dd.mm.yyyy hh:nn:ss", ACreated) << '\t' << ADataSize << '\t'
+       << AConnectCount << '\n';
+}
+
 void PrintFrames(const WideString& AFileName, std::ostream& AOut) {
   const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
-  TSQLiteStatement select(database.get(),
-                          "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" "
-                          "ORDER BY \"Id\"");
-  AOut << "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n";
-  while (select.Step()) {
-    AOut << select.ColumnInteger(0) << '\t' << select.ColumnInteger(1) << '\t'
-         << FormatDateTime("dd.mm.yyyy hh:nn:ss", select.ColumnFloat(2)) << '\t' << select.ColumnInteger(3) << '\t'
-         << select.ColumnInteger(4) << '\n';
+  TSQLiteStatement select(database.get(), FramesSql);
+  AOut << FramesHeader;
+  while (select.Step())
+    PrintFrame(AOut, select.ColumnInteger(0), select.ColumnInteger(1), select.ColumnFloat(2), select.ColumnInteger(3),
+               select.ColumnInteger(4));
+}
+
+int64_t Integer(const TADOValue& AValue) {
+  const auto* integer = std::get_if<int64_t>(&AValue);
+  return integer ? *integer : 0;
+}
+
+void PrintServerFrames(const WideString& AUri, std::ostream& AOut) {
+  TPgProvider server(AUri, ServerPasswordSetting());
+  AOut << FramesHeader;
+  for (const TADORow& row : TPgProvider::Rows(server.Execute(FramesSql).get())) {
+    const auto* created = std::get_if<double>(&row[2]);
+    PrintFrame(AOut, Integer(row[0]), Integer(row[1]), created ? *created : 0, Integer(row[3]), Integer(row[4]));
   }
 }
 
@@ -95,10 +117,27 @@ bool LibraryLoads(const WideString& ADllPath, std::ostream& AOut) {
   return true;
 }
 
+int CreateServerTables(TKbFileKind AKind, const WideString& AUri, std::ostream& AOut, std::ostream& AErr) {
+  const WideString shown = ServerUriForDisplay(AUri);
+  if (AKind != TKbFileKind::Data) {
+    Say(AErr, "На сервере \"%s\" создаётся только БЗ (new-data)"_ansi, {shown});
+    return 1;
+  }
+  try {
+    CreateServerDataDatabase(AUri, ServerPasswordSetting());
+    Say(AOut, "Созданы таблицы БЗ в \"%s\""_ansi, {shown});
+    return 0;
+  } catch (const Exception& error) {
+    Say(AErr, "%s", {error.Message()});
+    return 1;
+  }
+}
+
 }  // namespace
 
 int CreateOneFile(TKbFileKind AKind, const WideString& AFileName, const WideString& APassword, std::ostream& AOut,
                   std::ostream& AErr) {
+  if (IsServerUri(AFileName)) return CreateServerTables(AKind, AFileName, AOut, AErr);
   try {
     Create(AKind, AFileName, APassword);
     Say(AOut, "Создан файл \"%s\""_ansi, {AFileName});
@@ -127,7 +166,12 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
          << '\n';
     return true;
   };
-  if (!DatabaseFileFound(AFileName, AErr) || !LibraryLoads(ADllPath, AOut)) return 1;
+  const bool server = IsServerUri(AFileName);
+  if (server && ADescription) {
+    Say(AErr, "БД описаний на сервере не проверяется: \"%s\""_ansi, {ServerUriForDisplay(AFileName)});
+    return 1;
+  }
+  if ((!server && !DatabaseFileFound(AFileName, AErr)) || !LibraryLoads(ADllPath, AOut)) return 1;
   bool passed = MSAccess_CheckUser(ADllPath, AFileName, log);
   if (ADescription) {
     passed = MSAccess_CheckData(ADllPath, AFileName, DescMainStruct, log) && passed;
@@ -135,17 +179,23 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
   } else {
     passed = MSAccess_CheckData(ADllPath, AFileName, SourceAdoStruct, log) && passed;
   }
-  Say(AOut, passed ? "Проверка \"%s\" пройдена"_ansi : "Проверка \"%s\" не пройдена"_ansi, {AFileName});
+  Say(AOut, passed ? "Проверка \"%s\" пройдена"_ansi : "Проверка \"%s\" не пройдена"_ansi,
+      {server ? ServerUriForDisplay(AFileName) : AFileName});
   return passed ? 0 : 1;
 }
 
 int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr) {
-  if (!DatabaseFileFound(AFileName, AErr)) return 1;
+  const bool server = IsServerUri(AFileName);
+  if (!server && !DatabaseFileFound(AFileName, AErr)) return 1;
   try {
-    PrintFrames(AFileName, AOut);
+    if (server)
+      PrintServerFrames(AFileName, AOut);
+    else
+      PrintFrames(AFileName, AOut);
     return 0;
   } catch (const Exception& error) {
-    Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s"_ansi, {AFileName, error.Message()});
+    Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s"_ansi,
+        {server ? ServerUriForDisplay(AFileName) : AFileName, error.Message()});
     return 1;
   }
 }

@@ -15,15 +15,20 @@ const char Usage[] =
     "  vxkb create <bin-folder>         create <bin>/DB/VXAgentChat.mdb, <bin>/../DataBase/descr_db.mdb\n"
     "                                   and <bin>/../DataBase/tuvek.mdw where missing\n"
     "  vxkb new-data <file>             create a data database\n"
+    "  vxkb new-data <postgresql://URI> create its tables in an existing, empty database on a server\n"
     "  vxkb new-descr <file>            create a description database\n"
     "  vxkb new-workgroup <file>        create a workgroup file with the account ZEL\n"
     "  vxkb check [--descr] [--modules <folder>] <file>\n"
     "                                   check a data (or, with --descr, a description) database\n"
-    "  vxkb list <file>                 list the frames of a store\n"
+    "  vxkb check <postgresql://URI>    check a data database on a server against its catalogue\n"
+    "  vxkb list <file|postgresql://URI>\n"
+    "                                   list the frames of a store\n"
     "options:\n"
     "  --password-stdin                 read the workgroup password from the first line of standard input\n"
     "                                   (an empty password is refused)\n"
     "                                   (default: the setting DataBasePassword, VX_DATABASE_PASSWORD)\n"
+    "A server's password is VX_DATABASE_PASSWORD when set, else libpq's own (~/.pgpass, PGPASSFILE, a service\n"
+    "file); it is never printed.\n"
     "Existing files are never overwritten.\n";
 
 struct TArguments {

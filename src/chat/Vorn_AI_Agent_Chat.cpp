@@ -23,7 +23,8 @@ bool TAIAgentChat::Initialize() {
     CreateSubscribedForm();
   else
     OwnsForm = false;
-  const TComPtr<TAISourceAdo> store = Source ? TComPtr<TAISourceAdo>() : CreateOwnSource(KnowledgeBaseFile());
+  const WideString place = KnowledgeBase.empty() ? KnowledgeBaseFile() : KnowledgeBase;
+  const TComPtr<TAISourceAdo> store = Source ? TComPtr<TAISourceAdo>() : CreateOwnSource(place);
   const bool result = TAIAgent::Initialize();
   if (OpenSourceLater) {
     FLaterOpening = std::make_unique<QObject>();

@@ -1,6 +1,6 @@
 // The chat agent: creates the chat window, takes every line the user sends
 // through the window's event, and keeps a frame store of its own in
-// "DB/VXAgentChat.mdb" beside the executable.
+// "DB/VXAgentChat.mdb" beside the executable, or where KnowledgeBase says.
 #pragma once
 
 #include <QObject>
@@ -46,6 +46,8 @@ class TAIAgentChat : public TAIAgent {
   // (beside the executable, or in the XDG data folder when installed).
   static WideString KnowledgeBaseFile();
 
+  // The store's file or server URI; "" for KnowledgeBaseFile().
+  WideString KnowledgeBase;
   TFormPtr<TFormChat> Form;
   bool OwnsForm = false;
   // The text of the latest line, as extracted from its message.

@@ -10,6 +10,8 @@
 #include "unFormat.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
+#include "unPgProvider.h"
+#include "unSQLiteProvider.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ bool SameKey(std::u16string_view A, std::u16string_view B) { return WideUpperCas
 
 void CheckProvider(const WideString& AProvider) {
   if (AProvider.empty()) throw EDatabaseError("Не указан провайдер базы данных"_ansi);
-  if (!SameKey(AProvider, JetProviderName))
+  if (!SameKey(AProvider, JetProviderName) && !SameKey(AProvider, ServerProviderName))
     throw EDatabaseError(Format("Провайдер \"%s\" не поддерживается"_ansi, {AProvider}));
 }
 
@@ -149,18 +151,23 @@ TADOConnection::~TADOConnection() {
 
 void TADOConnection::Open() {
   if (Connected()) return;
+  Close();  // a server that went away leaves its provider behind
   const TConnectionString parts(FConnectionString);
   CheckProvider(parts.Value(u"Provider"));
-  const WideString fileName = parts.Value(u"Data Source");
-  if (fileName.empty()) throw EDatabaseError("Не указан файл базы данных (Data Source)"_ansi);
+  const WideString source = parts.Value(u"Data Source");
+  if (source.empty()) throw EDatabaseError("Не указан файл базы данных (Data Source)"_ansi);
+  if (SameKey(parts.Value(u"Provider"), ServerProviderName)) {
+    if (!IsServerUri(source)) throw EDatabaseError("Data Source не является адресом сервера postgresql://"_ansi);
+    FProvider = std::make_unique<TPgProvider>(source, parts.Value(u"Password"));
+    return;
+  }
   CheckAccount(parts);
-  FDatabase = OpenDataFile(fileName, ReadOnlyMode(parts.Value(u"Mode")));
+  FProvider = std::make_unique<TSQLiteProvider>(OpenDataFile(source, ReadOnlyMode(parts.Value(u"Mode"))));
 }
 
 void TADOConnection::Close() noexcept {
   for (TADOTable* table : FTables) table->Close();
-  FTransaction.reset();
-  FDatabase.reset();
+  FProvider.reset();
 }
 
 void TADOConnection::SetConnected(bool AValue) {
@@ -170,25 +177,15 @@ void TADOConnection::SetConnected(bool AValue) {
     Close();
 }
 
-void TADOConnection::BeginTrans() {
-  if (FTransaction) throw EDatabaseError("Транзакция уже начата"_ansi);
-  FTransaction = std::make_unique<TSQLiteTransaction>(Database());
-}
+void TADOConnection::BeginTrans() { Provider().BeginTrans(); }
 
-void TADOConnection::CommitTrans() {
-  if (!FTransaction) throw EDatabaseError("Транзакция не начата"_ansi);
-  FTransaction->Commit();
-  FTransaction.reset();
-}
+void TADOConnection::CommitTrans() { Provider().CommitTrans(); }
 
-void TADOConnection::RollbackTrans() {
-  if (!FTransaction) throw EDatabaseError("Транзакция не начата"_ansi);
-  FTransaction.reset();
-}
+void TADOConnection::RollbackTrans() { Provider().RollbackTrans(); }
 
-sqlite3* TADOConnection::Database() {
-  if (!FDatabase) throw EDatabaseError("Соединение с базой данных не открыто"_ansi);
-  return FDatabase.get();
+TADOProvider& TADOConnection::Provider() {
+  if (!Connected()) throw EDatabaseError("Соединение с базой данных не открыто"_ansi);
+  return *FProvider;
 }
 
 void TADOConnection::AttachTable(TADOTable* ATable) {

@@ -1,6 +1,11 @@
-// The ADO connection over SQLite. A connection string is "key=value" pairs
-// separated by ";" (keys without regard to case; a value may be quoted with
-// " or '). The only provider is "Microsoft.Jet.OLEDB.4.0": it opens the
+// The ADO connection. A connection string is "key=value" pairs separated by
+// ";" (keys without regard to case; a value may be quoted with " or ').
+//
+// The provider "PostgreSQL" connects to the server of the connection URI in
+// "Data Source" (postgresql://...), with "Password" when it is given and
+// libpq's own conventions otherwise (see unPgProvider.h).
+//
+// The provider "Microsoft.Jet.OLEDB.4.0" opens the
 // existing SQLite file named by "Data Source" and never creates one. "Mode"
 // containing "Write" (or no "Mode") opens for writing, "Read" for reading.
 // "User ID" and "Password" must match an account of the workgroup file named
@@ -17,9 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "unSQLite.h"
+#include "unAdoProvider.h"
 
 inline constexpr char16_t JetProviderName[] = u"Microsoft.Jet.OLEDB.4.0";
+inline constexpr char16_t ServerProviderName[] = u"PostgreSQL";
 
 // A parsed connection string.
 class TConnectionString {
@@ -53,16 +59,17 @@ class TADOConnection {
   void Open();
   // Closes the connection's tables first; an open transaction rolls back.
   void Close() noexcept;
-  bool Connected() const noexcept { return FDatabase != nullptr; }
+  // False also once a server has gone away.
+  bool Connected() const noexcept { return FProvider != nullptr && FProvider->Alive(); }
   void SetConnected(bool AValue);
 
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
-  bool InTransaction() const noexcept { return FTransaction != nullptr; }
+  bool InTransaction() const noexcept { return FProvider != nullptr && FProvider->InTransaction(); }
 
-  // The open database; raises when the connection is closed.
-  sqlite3* Database();
+  // The database behind the open connection; raises when it is closed.
+  TADOProvider& Provider();
 
  private:
   friend class TADOTable;
@@ -71,7 +78,6 @@ class TADOConnection {
 
   WideString FConnectionString;
   bool FLoginPrompt = true;
-  TSQLiteDatabase FDatabase;
-  std::unique_ptr<TSQLiteTransaction> FTransaction;
+  std::unique_ptr<TADOProvider> FProvider;
   std::vector<TADOTable*> FTables;  // not owned
 };

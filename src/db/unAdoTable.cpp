@@ -8,19 +8,6 @@
 
 namespace {
 
-// Resets a statement however its run ends, so an interrupted insert never
-// keeps its write transaction open.
-class TStatementRun {
- public:
-  explicit TStatementRun(TSQLiteStatement& AStatement) : FStatement(AStatement) {}
-  ~TStatementRun() { FStatement.Reset(); }
-  TStatementRun(const TStatementRun&) = delete;
-  TStatementRun& operator=(const TStatementRun&) = delete;
-
- private:
-  TSQLiteStatement& FStatement;
-};
-
 // The integer range Jet keeps for a declared column type, none for others.
 std::optional<std::pair<int64_t, int64_t>> JetIntegerRange(const AnsiString& ADeclaredType) {
   const AnsiString type = AnsiUpperCase(ADeclaredType.substr(0, ADeclaredType.find_first_of(" (")));
@@ -29,22 +16,6 @@ std::optional<std::pair<int64_t, int64_t>> JetIntegerRange(const AnsiString& ADe
   if (type == "SHORT")
     return std::pair<int64_t, int64_t>{std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
   return std::nullopt;
-}
-
-std::string ColumnList(const std::vector<std::unique_ptr<TADOField>>& AFields, const std::vector<bool>& AAssigned,
-                       std::string& AParameters) {
-  std::string columns;
-  int number = 0;
-  for (size_t i = 0; i < AFields.size(); ++i) {
-    if (!AAssigned[i]) continue;
-    if (number++ > 0) {
-      columns += ", ";
-      AParameters += ", ";
-    }
-    columns += QuoteIdentifier(AFields[i]->FieldName());
-    AParameters += "?" + std::to_string(number);
-  }
-  return columns;
 }
 
 }  // namespace
@@ -147,25 +118,17 @@ void TADOTable::SetTableName(WideString AName) {
 void TADOTable::Open() {
   if (Active()) return;
   if (!FConnection) throw EDatabaseError(Format("Соединение для таблицы \"%s\" не задано"_ansi, {FTableName}));
-  sqlite3* database = FConnection->Database();
-  TSQLiteStatement exists(database, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-  exists.Bind(1, FTableName);
-  if (!exists.Step()) throw EDatabaseError(Format("Таблица \"%s\" не найдена"_ansi, {FTableName}));
-  try {
-    TSQLiteStatement first(database, "SELECT * FROM " + QuoteIdentifier(FTableName) + " LIMIT 1");
-    LoadColumns(first);
-    FHasRow = first.Step();
-    if (FHasRow) ReadRow(first);
-    FState = TDataSetState::dsBrowse;
-  } catch (...) {
-    Close();
-    throw;
-  }
+  TADOTableShape shape = FConnection->Provider().OpenTable(FTableName);
+  FStoredName = std::move(shape.Name);
+  for (TADOColumn& column : shape.Columns)
+    FFields.emplace_back(new TADOField(*this, FFields.size(), std::move(column.Name), std::move(column.DeclaredType)));
+  FRow.assign(FFields.size(), std::monostate{});
+  FHasRow = shape.First.has_value();
+  if (FHasRow) FRow = std::move(*shape.First);
+  FState = TDataSetState::dsBrowse;
 }
 
 void TADOTable::Close() noexcept {
-  FLocateStatements.clear();
-  FInsertStatements.clear();
   FFields.clear();
   FRow.clear();
   FPending.clear();
@@ -181,19 +144,13 @@ void TADOTable::SetActive(bool AValue) {
     Close();
 }
 
-void TADOTable::LoadColumns(TSQLiteStatement& AStatement) {
-  const int count = AStatement.ColumnCount();
-  for (int i = 0; i < count; ++i)
-    FFields.emplace_back(new TADOField(*this, FFields.size(), AStatement.ColumnName(i), AStatement.ColumnDeclType(i)));
-  FRow.assign(FFields.size(), std::monostate{});
-}
-
-void TADOTable::ReadRow(const TSQLiteStatement& AStatement) {
-  for (size_t i = 0; i < FRow.size(); ++i) FRow[i] = AStatement.Column(static_cast<int>(i));
-}
-
 void TADOTable::CheckActive() const {
   if (!Active()) throw EDatabaseError(Format("Таблица \"%s\" не открыта"_ansi, {FTableName}));
+}
+
+TADOProvider& TADOTable::Provider() const {
+  if (!FConnection) throw EDatabaseError(Format("Соединение для таблицы \"%s\" не задано"_ansi, {FTableName}));
+  return FConnection->Provider();
 }
 
 const TADOValue& TADOTable::FieldValue(size_t AIndex) const {
@@ -221,28 +178,16 @@ TADOField& TADOTable::FieldByName(std::u16string_view AName) {
 bool TADOTable::Locate(std::u16string_view AKeyField, const TADOValue& AValue) {
   TADOField& field = FieldByName(AKeyField);
   Cancel();
-  TSQLiteStatement& statement = LocateStatement(field);
-  TStatementRun run(statement);
-  statement.Bind(1, AValue);
-  if (!statement.Step()) return false;
-  ReadRow(statement);
+  std::optional<TADORow> row = Provider().Locate(FStoredName, field.FieldName(), AValue);
+  if (!row) return false;
+  FRow = std::move(*row);
   FHasRow = true;
   return true;
 }
 
 TADOValue TADOTable::MaxValue(std::u16string_view AField) {
   const TADOField& field = FieldByName(AField);
-  TSQLiteStatement statement(FConnection->Database(), "SELECT max(" + QuoteIdentifier(field.FieldName()) +
-                                                          ") FROM " + QuoteIdentifier(FTableName));
-  return statement.Step() ? statement.Column(0) : TADOValue{};
-}
-
-TSQLiteStatement& TADOTable::LocateStatement(const TADOField& AField) {
-  auto found = FLocateStatements.find(AField.FIndex);
-  if (found != FLocateStatements.end()) return found->second;
-  const std::string sql = "SELECT * FROM " + QuoteIdentifier(FTableName) + " WHERE " +
-                          QuoteIdentifier(AField.FieldName()) + " = ?1 LIMIT 1";
-  return FLocateStatements.try_emplace(AField.FIndex, FConnection->Database(), sql).first->second;
+  return Provider().MaxValue(FStoredName, field.FieldName());
 }
 
 void TADOTable::Insert() {
@@ -253,35 +198,41 @@ void TADOTable::Insert() {
   FState = TDataSetState::dsInsert;
 }
 
-void TADOTable::Post() {
-  CheckActive();
-  if (FState != TDataSetState::dsInsert) return;
-  TSQLiteStatement& statement = InsertStatement();
-  TStatementRun run(statement);
-  int parameter = 1;
-  for (size_t i = 0; i < FFields.size(); ++i)
-    if (FAssigned[i]) statement.Bind(parameter++, FPending[i]);
-  // The row as stored (defaults included) becomes current once the insert
-  // has committed.
-  std::vector<TADOValue> stored(FFields.size());
-  if (statement.Step())
-    for (size_t i = 0; i < stored.size(); ++i) stored[i] = statement.Column(static_cast<int>(i));
-  while (statement.Step()) {
+std::vector<WideString> TADOTable::AssignedColumns(TADOValue* ASkipped, TADORow& AValues) const {
+  std::vector<WideString> columns;
+  for (size_t i = 0; i < FFields.size(); ++i) {
+    if (!FAssigned[i] || &FPending[i] == ASkipped) continue;
+    columns.push_back(FFields[i]->FieldName());
+    AValues.push_back(FPending[i]);
   }
-  FRow = std::move(stored);
+  return columns;
+}
+
+// The row as stored (defaults included) becomes current once the insert
+// has committed.
+void TADOTable::Stored(TADORow ARow) {
+  ARow.resize(FFields.size());
+  FRow = std::move(ARow);
   FHasRow = true;
   FState = TDataSetState::dsBrowse;
 }
 
-TSQLiteStatement& TADOTable::InsertStatement() {
-  auto found = FInsertStatements.find(FAssigned);
-  if (found != FInsertStatements.end()) return found->second;
-  std::string parameters;
-  const std::string columns = ColumnList(FFields, FAssigned, parameters);
-  std::string sql = "INSERT INTO " + QuoteIdentifier(FTableName);
-  sql += columns.empty() ? " DEFAULT VALUES" : " (" + columns + ") VALUES (" + parameters + ")";
-  sql += " RETURNING *";
-  return FInsertStatements.try_emplace(FAssigned, FConnection->Database(), sql).first->second;
+void TADOTable::Post() {
+  CheckActive();
+  if (FState != TDataSetState::dsInsert) return;
+  TADORow values;
+  const std::vector<WideString> columns = AssignedColumns(nullptr, values);
+  Stored(Provider().Insert(FStoredName, columns, values));
+}
+
+void TADOTable::PostWithNewKey(std::u16string_view AKeyField, int64_t AMinimum) {
+  CheckActive();
+  if (FState != TDataSetState::dsInsert)
+    throw EDatabaseError(Format("Таблица \"%s\" не в режиме добавления записи"_ansi, {FTableName}));
+  TADOField& key = FieldByName(AKeyField);
+  TADORow values;
+  const std::vector<WideString> columns = AssignedColumns(&FPending[key.FIndex], values);
+  Stored(Provider().InsertWithNewKey(FStoredName, key.FieldName(), AMinimum, columns, values));
 }
 
 void TADOTable::Cancel() noexcept {

@@ -1,14 +1,12 @@
-// An ADO table over one SQLite table, behaving as an ADO cursor: after Open
+// An ADO table over one table of its connection's database, behaving as an ADO cursor: after Open
 // the current row is the first row (none in an empty table); Locate moves
 // it only when a row matches; reading a field without a current row raises.
 // Insert starts a new row whose fields are assigned and then written by
 // Post, after which the stored row is current. A Post that fails leaves the
 // row pending, so it can be mended and posted again; Insert, Locate and
-// Cancel drop a pending row. Statements are prepared once per table and
-// column set. Errors raise EDatabaseError.
+// Cancel drop a pending row. Errors raise EDatabaseError.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,20 +86,25 @@ class TADOTable {
 
   void Insert();
   void Post();
+  // Posts the pending row with AKeyField allocated by the database: at
+  // least AMinimum and above every stored value, also while other programs
+  // insert into the same table.
+  void PostWithNewKey(std::u16string_view AKeyField, int64_t AMinimum);
   void Cancel() noexcept;
 
  private:
   friend class TADOField;
   friend class TADOConnection;
   void CheckActive() const;
-  void LoadColumns(TSQLiteStatement& AStatement);
-  void ReadRow(const TSQLiteStatement& AStatement);
-  TSQLiteStatement& LocateStatement(const TADOField& AField);
-  TSQLiteStatement& InsertStatement();
+  TADOProvider& Provider() const;
+  // The assigned columns of the pending row, but ASkipped, and their values.
+  std::vector<WideString> AssignedColumns(TADOValue* ASkipped, TADORow& AValues) const;
+  void Stored(TADORow ARow);
   const TADOValue& FieldValue(size_t AIndex) const;
 
   TADOConnection* FConnection = nullptr;  // not owned
   WideString FTableName;
+  WideString FStoredName;  // as the database spells it
   bool FReadOnly = false;
   TDataSetState FState = TDataSetState::dsInactive;
   std::vector<std::unique_ptr<TADOField>> FFields;
@@ -109,6 +112,4 @@ class TADOTable {
   bool FHasRow = false;
   std::vector<TADOValue> FPending;
   std::vector<bool> FAssigned;
-  std::map<size_t, TSQLiteStatement> FLocateStatements;        // by column
-  std::map<std::vector<bool>, TSQLiteStatement> FInsertStatements;  // by assigned columns
 };

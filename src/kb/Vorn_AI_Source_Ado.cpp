@@ -4,6 +4,7 @@
 
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unPaths.h"
+#include "unPgProvider.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ void TAISourceAdo::Dispose() {
 bool TAISourceAdo::Initialize() {
   const bool result = TAISource::Initialize();
   Module->DataBaseFile = DataBaseFile;
-  Module->CheckDB();
-  if (Module->OpenDB(u"")) {
+  if (ConnectAndCheck()) {
     FreimsTable = Module->OpenTable(u"Freims");
     ConnectsTable = Module->OpenTable(u"Connects");
     TakeNextIdAboveStored();
@@ -57,6 +57,18 @@ bool TAISourceAdo::Initialize() {
   CheckBaseFreims();
   AddToLog(lgDataBase, ltInformation, "Инициализировано"_ansi);
   return result;
+}
+
+// A server is reached first: one that cannot be reached is reported once,
+// and its checks, which would each wait for it, are left out.
+bool TAISourceAdo::ConnectAndCheck() {
+  if (!IsServerUri(DataBaseFile)) {
+    Module->CheckDB();
+    return Module->OpenDB(u"");
+  }
+  if (!Module->OpenDB(u"")) return false;
+  Module->CheckDB();
+  return true;
 }
 
 bool TAISourceAdo::Reset() {
@@ -134,28 +146,50 @@ void TAISourceAdo::CheckBaseFreims() {
   else if (!FreimsTable || !FreimsTable->Active() || !ConnectsTable || !ConnectsTable->Active())
     AddToLog(lgDataBase, ltWarning, "Проверка базовых фреймов пропущена: таблицы БЗ не открыты"_ansi);
   else
+    CheckFreimsAlone();
+}
+
+// Programs starting together against one server would each find a base
+// frame missing and insert it; one at a time, the later ones find it there.
+void TAISourceAdo::CheckFreimsAlone() {
+  TADOProvider& provider = Module->Connection->Provider();
+  try {
+    provider.LockExclusive();
+  } catch (...) {
+    AddToLog(lgDataBase, ltError, "Проверка базовых фреймов пропущена: \"%s\""_ansi, {CurrentExceptionMessage()});
+    return;
+  }
+  try {
     CheckFreims();
+  } catch (...) {
+    provider.UnlockExclusive();
+    throw;
+  }
+  provider.UnlockExclusive();
 }
 
 bool TAISourceAdo::LockedByOtherProgram() { return FLockedByOtherProgram; }
 
 int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
   if (!ConnectionActive() || !FreimsTableActive() || !ConnectsTableActive()) return 0;
-  int64_t id = AId;
-  if (id == 0) {
-    if (NextId == 0) return 0;
-    id = NextId;
-    NextId = NextId == LastId ? 0 : NextId + 1;  // 0: every identifier is used
-  }
+  if (AId == 0 && NextId == 0) return 0;
   FLockedByOtherProgram = false;
+  int64_t id = AId;
   try {
     FreimsTable->Insert();
-    FreimsTable->FieldByName(u"Id").SetAsLargeInt(id);
     FreimsTable->FieldByName(u"Typ").SetAsLargeInt(AType);
     FreimsTable->FieldByName(u"ConnectCount").SetAsLargeInt(0);
     FreimsTable->FieldByName(u"DataSize").SetAsLargeInt(0);
     FreimsTable->FieldByName(u"DTCreate").SetAsDateTime(Now());
-    FreimsTable->Post();
+    if (AId != 0) {
+      FreimsTable->FieldByName(u"Id").SetAsLargeInt(AId);
+      FreimsTable->Post();
+    } else {
+      // Taken in the database, so that programs sharing it never collide.
+      FreimsTable->PostWithNewKey(u"Id", NextId);
+      id = FreimsTable->FieldByName(u"Id").AsLargeInt();
+      NextId = id >= LastId ? 0 : static_cast<int32_t>(id + 1);  // 0: every identifier is used
+    }
   } catch (...) {
     FreimsTable->Cancel();
     FLockedByOtherProgram = HandlingLock();

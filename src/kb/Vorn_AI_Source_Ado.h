@@ -1,5 +1,7 @@
 // The frame store: frames as rows of the table "Freims" of a knowledge-base
-// file, reached through a database module. Initialize checks the file,
+// file or server, reached through a database module. Identifiers of new
+// frames are taken in the database: at least NextId and above every stored
+// one. Initialize checks the file,
 // connects, opens "Freims" and "Connects" and makes sure the base frames
 // exist (skipped, with one message, when the tables cannot be reached).
 // Nothing is cached: every read goes to the table.
@@ -52,9 +54,12 @@ class TAISourceAdo : public TAISource {
 
  private:
   TComPtr<TAIFreim> ReadFreim(int64_t AId);
+  // Checks and connects; true when connected.
+  bool ConnectAndCheck();
   void TakeNextIdAboveStored();
   // CheckFreims, or one line saying why it cannot run.
   void CheckBaseFreims();
+  void CheckFreimsAlone();
 
   bool FLockedByOtherProgram = false;
 };

@@ -7,6 +7,7 @@
 #include "unExceptions.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
+#include "unPgProvider.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ TVornDataModule::TVornDataModule(const WideString& ADllPath, const WideString& A
       DataBasePath(ADataBasePath),
       DllPath(ADllPath),
       DataBasePassword(DataBasePasswordSetting()),
+      ServerPassword(ServerPasswordSetting()),
       OnWriteToLog(std::move(AOnWriteToLog)),
       Connection(std::move(AConnection)),
       DataStruct(ADataStruct),
@@ -71,7 +73,7 @@ TAddToLog TVornDataModule::LibraryLogProc() {
 }
 
 bool TVornDataModule::CheckDB() {
-  WriteToLog(lgDataBase, ltInformation, u"Проверка БД \"%s\" DllPath=\"%s\"", {DataBaseFile, DllPath});
+  WriteToLog(lgDataBase, ltInformation, u"Проверка БД \"%s\" DllPath=\"%s\"", {DataBaseDisplayName(), DllPath});
   const WideString descFile = DataBasePath + u"descr_db.mdb";
   const TAddToLog log = LibraryLogProc();
   // Each warning follows the library's own messages about that check.
@@ -106,12 +108,24 @@ WideString TVornDataModule::JetConnectionString() const {
          ConnectionValue(DataBasePath + u"tuvek.mdw");
 }
 
+WideString TVornDataModule::ServerConnectionString() const {
+  WideString text = WideString(u"Provider=") + ServerProviderName + u";Data Source=" + ConnectionValue(DataBaseFile);
+  return ServerPassword.empty() ? text : text + u";Password=" + ConnectionValue(ServerPassword);
+}
+
+WideString TVornDataModule::DataBaseDisplayName() const {
+  return IsServerUri(DataBaseFile) ? ServerUriForDisplay(DataBaseFile) : DataBaseFile;
+}
+
 bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
   AnsiString failure;
   try {
     if (!Connection) Connection = std::make_unique<TVornAdoConnection>();
     if (Connection->Connected()) Connection->Close();
-    Connection->SetConnectionString(AConnectionString.empty() ? JetConnectionString() : AConnectionString);
+    if (!AConnectionString.empty())
+      Connection->SetConnectionString(AConnectionString);
+    else
+      Connection->SetConnectionString(IsServerUri(DataBaseFile) ? ServerConnectionString() : JetConnectionString());
     Connection->SetLoginPrompt(false);
     Connection->FileName = DataBaseFile;
     if (Connection->OpenConnection()) {
@@ -124,7 +138,7 @@ bool TVornDataModule::OpenDB(const WideString& AConnectionString) {
     failure = CurrentExceptionMessage();
   }
   LibraryLog(lgGeneral, ltError, "Ошибка при присоединении к БД \"%s\" \"%s\" <%s.%s>"_ansi,
-             {DataBaseFile, failure, ClassName(), "OpenDB"});
+             {DataBaseDisplayName(), failure, ClassName(), "OpenDB"});
   return false;
 }
 

@@ -2,10 +2,15 @@
 // check library lie, has a database file checked by the check library,
 // connects to it and opens its tables. Every message goes to OnWriteToLog.
 //
+// The database file may also be a PostgreSQL connection URI
+// (postgresql://...): the module then connects to that server, and its
+// messages show the URI without a password.
+//
 // The password of the connection is the setting DataBasePassword: the
 // environment variable VX_DATABASE_PASSWORD when it is set and not empty,
-// otherwise the default of the workgroup file's account. It is never
-// logged or shown, and no message quotes a connection string.
+// otherwise the default of the workgroup file's account (for a server:
+// otherwise libpq's own conventions). It is never logged or shown, and no
+// message quotes a connection string.
 #pragma once
 
 #include <memory>
@@ -37,8 +42,8 @@ class TVornDataModule {
   virtual int32_t WriteToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const WideString& AStrMsg,
                              const TVarRecs& AParams);
   virtual void CloseDB();
-  // Connects with AConnectionString, or with the Jet connection string of
-  // the module's files when it is empty. True when the connection is open;
+  // Connects with AConnectionString, or when it is empty with the Jet
+  // connection string of the module's files (the server's for a URI). True when the connection is open;
   // a failure is reported and answered false.
   virtual bool OpenDB(const WideString& AConnectionString);
   // A new table object the caller owns (possibly inactive), or nullptr.
@@ -55,11 +60,17 @@ class TVornDataModule {
   // The Jet connection string of DataBaseFile with the workgroup file of
   // DataBasePath.
   WideString JetConnectionString() const;
+  // The connection string of the server whose URI is DataBaseFile.
+  WideString ServerConnectionString() const;
+  // DataBaseFile as messages show it: a URI without its password.
+  WideString DataBaseDisplayName() const;
 
   WideString DataBaseFile;
   WideString DataBasePath;
   WideString DllPath;
   WideString DataBasePassword;
+  // The password sent to a server; "" leaves it to libpq.
+  WideString ServerPassword;
   TWriteToLog OnWriteToLog;
   std::unique_ptr<TVornAdoConnection> Connection;
   TDBStructRec DataStruct;

@@ -1,16 +1,28 @@
 #include "Vorn_VX_Agent_Chat.h"
 
+#include <cstdlib>
+
 #include "unLogDocuments.h"
+#include "unXml.h"
 
 const TVXInfo AgentChatInfo = {
     u"AgentChat", u"Агент чат-бот", u"Агент для разговора в режиме чата", u"Разработчики модульной системы VX", u"",
     u""};
 
-TVXAgentChat::TVXAgentChat(TVornXmlNode1*, TLogDocument* ALogRoot) : FLogRoot(ALogRoot) {}
+WideString KnowledgeBaseOf(TVornXmlNode1* AConfig) {
+  if (const char* value = std::getenv(KnowledgeBaseVariable); value && *value) return Utf8ToWide(value);
+  WideString configured;
+  if (AConfig) AConfig->ReadString(u"KnowledgeBase", configured);
+  return configured;
+}
+
+TVXAgentChat::TVXAgentChat(TVornXmlNode1* AConfig, TLogDocument* ALogRoot)
+    : KnowledgeBase(KnowledgeBaseOf(AConfig)), FLogRoot(ALogRoot) {}
 
 void TVXAgentChat::Start() {
   if (AIAgentChat) return;
   AIAgentChat = TAIFreim::CreateOwned<TAIAgentChat>(nullptr, 0);
+  AIAgentChat->KnowledgeBase = KnowledgeBase;
   if (TLogDocument* root = FLogRoot)
     AIAgentChat->OnAddToLog = [root](TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                      const TVarRecs& AParams) { return root->AddToLog(AGroup, AType, AStrMsg, AParams); };

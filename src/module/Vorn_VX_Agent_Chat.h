@@ -13,9 +13,10 @@ class TVornXmlNode1;
 
 class TVXAgentChat : public TVXAgentClient {
  public:
-  // AConfig is not used. The chat agent, its knowledge source and its window
-  // report to ALogRoot (not owned; may be none); the module's own reports go
-  // through the program object.
+  // AConfig (may be none) names the knowledge base (see KnowledgeBaseOf).
+  // The chat agent, its knowledge source and its window report to ALogRoot
+  // (not owned; may be none); the module's own reports go through the
+  // program object.
   TVXAgentChat(TVornXmlNode1* AConfig, TLogDocument* ALogRoot);
 
   // Creates and initializes the chat agent when there is none.
@@ -39,10 +40,19 @@ class TVXAgentChat : public TVXAgentClient {
   TAISource* Source = nullptr;  // not owned; nothing sets it, so the chat agent makes its own
   // Handed to the chat agent that Start creates (TAIAgentChat::OpenSourceLater).
   bool OpenSourceLater = false;
+  // Where the chat agent's own store lives; "" for the file beside the program.
+  WideString KnowledgeBase;
 
  private:
   TLogDocument* FLogRoot;
 };
+
+// The knowledge base of the chat agent: the environment variable
+// VX_KNOWLEDGE_BASE when it is set and not empty, else the child
+// "KnowledgeBase" of AConfig, else "" (the file beside the program). Either
+// holds a PostgreSQL connection URI (postgresql://...).
+inline constexpr char KnowledgeBaseVariable[] = "VX_KNOWLEDGE_BASE";
+WideString KnowledgeBaseOf(TVornXmlNode1* AConfig);
 
 // What the chat agent module says about itself.
 extern const TVXInfo AgentChatInfo;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "KnowledgeBaseFiles.h"
 #include "db/RowidLayout.h"
+#include "db/ServerDatabase.h"
 #include "LogRecorder.h"
 #include "db/LockHolder.h"
 #include "Vorn_AI_Source_Ado.h"
@@ -53,29 +55,66 @@ class TReadOnlyFile {
 
 class SourceAdo : public ::testing::Test {
  protected:
-  void SetUp() override { MakeKnowledgeBase(FFolder); }
+  void SetUp() override {
+    if (OnServer() && !TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
+    MakeKnowledgeBase(FFolder);
+  }
 
-  // A store on AFile of the test folder, whose module finds the description
-  // database and workgroup file there and the check library of this build.
-  TStore Store(const std::string& AFile = "a.mdb") {
-    TStore store = TAIFreim::CreateOwned<TAISourceAdo>(FFolder.WideFile(AFile), FLog.AddHandler());
+  virtual bool OnServer() const { return false; }
+
+  // The knowledge base ABase: a file of the test folder, or a database of
+  // its own on the server (made with the frame store's tables when first
+  // named).
+  WideString Location(const std::string& ABase) {
+    if (!OnServer()) return FFolder.WideFile(ABase);
+    return Database(ABase).Uri();
+  }
+  TServerDatabase& Database(const std::string& ABase) {
+    auto found = FDatabases.find(ABase);
+    if (found == FDatabases.end()) found = FDatabases.emplace(ABase, std::make_unique<TServerDatabase>()).first;
+    return *found->second;
+  }
+  // A new knowledge base with empty tables.
+  void NewBase(const std::string& ABase) {
+    if (OnServer())
+      Database(ABase);
+    else
+      CreateDataDatabase(FFolder.WideFile(ABase));
+  }
+
+  // A store on ABase, whose module finds the description database and
+  // workgroup file in the test folder and the check library of this build.
+  TStore Store(const std::string& ABase = "a.mdb") {
+    TStore store = TAIFreim::CreateOwned<TAISourceAdo>(Location(ABase), FLog.AddHandler());
     store->Module->DataBasePath = FFolder.WideFolder();
     store->Module->DllPath = BuildModulesFolder();
     return store;
   }
-  TStore InitializedStore(const std::string& AFile = "a.mdb") {
-    TStore store = Store(AFile);
+  TStore InitializedStore(const std::string& ABase = "a.mdb") {
+    TStore store = Store(ABase);
     store->Initialize();
     FLog.Messages.clear();
     return store;
   }
-  std::string Query(const std::string& ASql, const std::string& AFile = "a.mdb") {
-    return QueryText(FFolder.File(AFile), ASql);
+  // SQL that both SQLite and PostgreSQL read alike.
+  std::string Query(const std::string& ASql, const std::string& ABase = "a.mdb") {
+    if (OnServer()) return Database(ABase).Query(ASql);
+    return QueryText(FFolder.File(ABase), ASql);
   }
 
   TTempFolder FFolder;
   TLogRecorder FLog;
+  std::map<std::string, std::unique_ptr<TServerDatabase>> FDatabases;
 };
+
+// The tests that every provider passes: a file and a server.
+class SourceAdoOnBoth : public SourceAdo, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool OnServer() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Providers, SourceAdoOnBoth, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& AInfo) { return AInfo.param ? "Server" : "File"; });
 
 TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   TStore store = TAIFreim::CreateOwned<TAISourceAdo>(u"", FLog.AddHandler());
@@ -95,42 +134,61 @@ TEST_F(SourceAdo, CreationSetsNamesAndDefaults) {
   EXPECT_EQ(store->DataBaseFile, u"/elsewhere.mdb");
 }
 
-TEST_F(SourceAdo, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
+TEST_P(SourceAdoOnBoth, InitializeCreatesTheBaseFramesOnceAndFindsThemAfterwards) {
   TStore store = Store();
   EXPECT_TRUE(store->Initialize());
   EXPECT_TRUE(FLog.Contains(u"Инициализировано"));
   // An empty table holds no frame; that is no read error.
   EXPECT_EQ(FLog.CountOf(ltError) + FLog.CountOf(ltWarning), 0u) << FLog.All();
-  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "60");
   for (const _Freim& entry : BaseFreims) {
     if (entry.Id <= 0) continue;
     SCOPED_TRACE(entry.Descript);
-    EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = " + std::to_string(entry.Id)), std::to_string(entry.Type));
+    EXPECT_EQ(Query("SELECT \"Typ\" FROM \"Freims\" WHERE \"Id\" = " + std::to_string(entry.Id)), std::to_string(entry.Type));
   }
 
   FLog.Messages.clear();
   TStore again = Store();
   again->Initialize();
   EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
-  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "60");
 }
 
-TEST_F(SourceAdo, NewFreimHandsOutIdsAboveWhatIsStored) {
+TEST_P(SourceAdoOnBoth, NewFreimHandsOutIdsAboveWhatIsStored) {
   TStore store = InitializedStore();
   EXPECT_EQ(store->NewFreim(0, 7), 1024);
   EXPECT_EQ(store->NewFreim(0, 7), 1025);
   EXPECT_EQ(store->NewFreim(300, 1), 300);
   EXPECT_EQ(store->NextId, 1026);
-  EXPECT_EQ(Query("SELECT Id||','||Typ||','||ConnectCount||','||DataSize||','||(Data IS NULL) FROM Freims WHERE Id=300"),
+  EXPECT_EQ(Query("SELECT \"Id\"||','||\"Typ\"||','||\"ConnectCount\"||','||\"DataSize\"||','||"
+                  "(CASE WHEN \"Data\" IS NULL THEN 1 ELSE 0 END) FROM \"Freims\" WHERE \"Id\"=300"),
             "300,1,0,0,1");
   EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
 
   TStore reopened = InitializedStore();
   EXPECT_EQ(reopened->NewFreim(0, 7), 1026);
 
-  CreateDataDatabase(FFolder.WideFile("new.mdb"));
+  NewBase("new.mdb");
   TStore fresh = InitializedStore("new.mdb");
   EXPECT_EQ(fresh->NewFreim(0, 7), 1024);
+}
+
+// Two stores on one knowledge base (as two programs) take identifiers from
+// the database: each frame gets its own, none is lost.
+TEST_P(SourceAdoOnBoth, StoresSharingABaseNeverTakeTheSameIdentifier) {
+  TStore first = InitializedStore();
+  TStore second = InitializedStore();
+  std::vector<int64_t> ids;
+  for (int i = 0; i < 20; ++i) {
+    ids.push_back(first->NewFreim(0, 5));
+    ids.push_back(second->NewFreim(0, 6));
+  }
+  EXPECT_EQ(FLog.CountOf(ltError), 0u) << FLog.All();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(ids.front(), 1024);
+  EXPECT_EQ(ids.back(), 1024 + 39);
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\" WHERE \"Id\" >= 1024"), "40");
 }
 
 // A file made before the frames were keyed by "Id" alone works as it is.
@@ -145,7 +203,7 @@ TEST_F(SourceAdo, AFileWithTheRowKeyWorksAsItIs) {
   EXPECT_EQ(Query("SELECT count(*) FROM Freims WHERE rowid > 0", "rowid.mdb"), "61");
 }
 
-TEST_F(SourceAdo, LoadFreimReadsTheStoredRow) {
+TEST_P(SourceAdoOnBoth, LoadFreimReadsTheStoredRow) {
   TStore store = InitializedStore();
   const TDateTime before = Now();
   const int64_t id = store->NewFreim(0, 77);
@@ -167,7 +225,7 @@ TEST_F(SourceAdo, LoadFreimReadsTheStoredRow) {
   EXPECT_TRUE(FLog.Messages.empty()) << FLog.All();
 }
 
-TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
+TEST_P(SourceAdoOnBoth, RefusedRowsAreReportedAndLoseNothing) {
   TStore store = InitializedStore();
   const struct {
     const char* Name;
@@ -187,12 +245,12 @@ TEST_F(SourceAdo, RefusedRowsAreReportedAndLoseNothing) {
     EXPECT_EQ(FLog.Messages[0].Text.rfind(u"Произоша ошибка при добавлении новйо записи \"", 0), 0u);
     EXPECT_NE(FLog.Messages[0].Text.find(u"<TAISourceAdo.NewFreim>"), WideString::npos);
   }
-  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "60");
   EXPECT_EQ(store->NewFreim(0, 1), 1024);
   EXPECT_TRUE(store->LoadFreim(1));
 }
 
-TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
+TEST_P(SourceAdoOnBoth, ReadinessChecksNameWhatIsMissing) {
   TStore store = Store();
   FLog.Messages.clear();
   EXPECT_EQ(store->NewFreim(5, 1), 0);
@@ -220,15 +278,15 @@ TEST_F(SourceAdo, ReadinessChecksNameWhatIsMissing) {
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
 }
 
-TEST_F(SourceAdo, RegisterTypeStoresATypeFrame) {
+TEST_P(SourceAdoOnBoth, RegisterTypeStoresATypeFrame) {
   TStore store = InitializedStore();
   EXPECT_EQ(store->RegisterType("Слово"_ansi), 1024);
   EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Регистрация типа фрейма \"Слово\"",
                                                    u"Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
-  EXPECT_EQ(Query("SELECT Typ FROM Freims WHERE Id = 1024"), "1");
+  EXPECT_EQ(Query("SELECT \"Typ\" FROM \"Freims\" WHERE \"Id\" = 1024"), "1");
 }
 
-TEST_F(SourceAdo, FinalizeSourceKeepsTheTablesOpen) {
+TEST_P(SourceAdoOnBoth, FinalizeSourceKeepsTheTablesOpen) {
   TStore store = InitializedStore();
   EXPECT_TRUE(store->FinalizeSource());
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Финализировано"});
@@ -288,12 +346,13 @@ TEST_F(SourceAdo, AReadOnlyFileIsRefusedAndLeftAlone) {
   EXPECT_EQ(store->NewFreim(0, 1), 0);
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
   EXPECT_EQ(std::filesystem::file_size(FFolder.File("a.mdb")), size);
-  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "61");
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "61");
 }
 
-TEST_F(SourceAdo, AWrongPasswordKeepsTheStoreClosed) {
+TEST_P(SourceAdoOnBoth, AWrongPasswordKeepsTheStoreClosed) {
   TStore store = Store();
   store->Module->DataBasePassword = u"wrong";
+  store->Module->ServerPassword = u"wrong";
   store->Initialize();
   EXPECT_TRUE(FLog.Contains(u"Проверка базовых фреймов пропущена: нет соединения с БЗ")) << FLog.All();
   FLog.Messages.clear();
@@ -347,7 +406,7 @@ TEST_F(SourceAdo, WhenTheBaseCannotBeReachedItsCauseIsTheLastThingSaid) {
 TEST_F(SourceAdo, ABaseHeldByAnotherProgramIsReportedOnceAndTheStartGoesOn) {
   InitializedStore();
   ExecuteSql(FFolder.File("a.mdb"), "DELETE FROM Freims WHERE Id IN (SELECT Id FROM Freims ORDER BY Id DESC LIMIT 15)");
-  ASSERT_EQ(Query("SELECT count(*) FROM Freims"), "45");
+  ASSERT_EQ(Query("SELECT count(*) FROM \"Freims\""), "45");
   const WideString locked = u"База знаний заблокирована другой программой: проверка базовых фреймов прервана";
   const auto count = [this](const WideString& APrefix) {
     return std::count_if(FLog.Messages.begin(), FLog.Messages.end(),
@@ -370,7 +429,7 @@ TEST_F(SourceAdo, ABaseHeldByAnotherProgramIsReportedOnceAndTheStartGoesOn) {
   store->Initialize();
   EXPECT_EQ(count(locked), 0) << FLog.All();
   EXPECT_EQ(count(u"Фрейм не найден -> Создание"), 15) << FLog.All();
-  EXPECT_EQ(Query("SELECT count(*) FROM Freims"), "60");
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "60");
 }
 
 TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {

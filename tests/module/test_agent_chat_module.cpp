@@ -4,7 +4,10 @@
 
 #include "ProgramLogCapture.h"
 #include "Vorn_VX_Agent_Chat.h"
+#include "unXml.h"
 #include "windows/FormsTestApp.h"
+
+#include <cstdlib>
 
 class AgentChatModule : public ::testing::Test {
  protected:
@@ -95,6 +98,52 @@ TEST_F(AgentChatModule, RegistrationIsIndependentOfTheAgent) {
 TEST_F(AgentChatModule, VisibilityOperationsAreThoseOfTheAgentClient) {
   EXPECT_FALSE(Module->Show());
   EXPECT_EQ(ProgramLog.Texts().back(), u"Функция не переопределена \"TVXAgentChat.Show\"");
+}
+
+// The environment variable wins over the configuration; neither means the
+// file beside the program.
+TEST(AgentChatKnowledgeBase, TheVariableOverridesTheConfiguration) {
+  const struct {
+    const char* Name;
+    const char16_t* Configured;  // nullptr: no element
+    const char* Variable;        // nullptr: unset
+    const char16_t* Expected;
+  } cases[] = {
+      {"neither", nullptr, nullptr, u""},
+      {"configured", u"postgresql://kb.example/agents", nullptr, u"postgresql://kb.example/agents"},
+      {"both", u"postgresql://kb.example/agents", "postgresql:///mine", u"postgresql:///mine"},
+      {"empty variable", u"postgresql://kb.example/agents", "", u"postgresql://kb.example/agents"},
+      {"variable only", nullptr, "postgresql:///mine", u"postgresql:///mine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVornXmlNode1 config(nullptr);
+    if (c.Configured) config.WriteString(u"KnowledgeBase", c.Configured);
+    if (c.Variable)
+      setenv(KnowledgeBaseVariable, c.Variable, 1);
+    else
+      unsetenv(KnowledgeBaseVariable);
+    EXPECT_EQ(KnowledgeBaseOf(&config), c.Expected);
+    EXPECT_EQ(CreateAutoObject<TVXAgentChat>(nullptr, &config, nullptr)->KnowledgeBase, c.Expected);
+    config.DestroyTree();
+  }
+  unsetenv(KnowledgeBaseVariable);
+  EXPECT_EQ(KnowledgeBaseOf(nullptr), u"");
+}
+
+// The chat goes on without its knowledge base when the server cannot be
+// reached, and the log says why.
+TEST_F(AgentChatModule, AServerThatCannotBeReachedLeavesTheChatWorking) {
+  Module->KnowledgeBase = u"postgresql:///agents?host=/nonexistent-vx-folder";
+  Module->Start();
+  auto texts = RootTexts();
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const WideString& AText) {
+    return AText.find(u"Сервер БЗ \"postgresql:///agents?host=/nonexistent-vx-folder\" недоступен") !=
+           WideString::npos;
+  })) << LogRoot->Log.All();
+  Module->AIAgentChat->Form->EditIn->SetText(u"hello");
+  Module->AIAgentChat->Form->ButtonOk->Click();
+  EXPECT_EQ(RootTexts().back(), u"Добавлено новое сообщение \"hello\"");
 }
 
 TEST(AgentChatInfo, DescribesTheModule) {

@@ -1,0 +1,72 @@
+// A database of its own on the test run's PostgreSQL server, for one test:
+// created empty (or with the frame store's tables), dropped afterwards.
+// VX_TEST_POSTGRES holds the URI of the server's maintenance database; ctest
+// sets it for the tests that need the server and starts the server first.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "unKbServerSchema.h"
+#include "unPgProvider.h"
+
+inline const char* TestServerUri() {
+  const char* uri = std::getenv("VX_TEST_POSTGRES");
+  return uri && *uri ? uri : nullptr;
+}
+
+// AUri with its database name replaced by AName.
+inline std::string ServerUriOf(const std::string& AUri, const std::string& AName) {
+  const size_t query = std::min(AUri.find('?'), AUri.size());
+  const size_t slash = AUri.rfind('/', query);
+  return AUri.substr(0, slash + 1) + AName + AUri.substr(query);
+}
+
+class TServerDatabase {
+ public:
+  enum TContents { Empty, FrameStore };
+
+  explicit TServerDatabase(TContents AContents = FrameStore) {
+    static std::atomic<int> counter{0};
+    FName = "vx_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    Maintenance().Execute("CREATE DATABASE " + FName);
+    FUri = ServerUriOf(TestServerUri(), FName);
+    if (AContents == FrameStore) CreateServerDataDatabase(Uri(), u"");
+  }
+  ~TServerDatabase() {
+    try {
+      Maintenance().Execute("DROP DATABASE IF EXISTS " + FName + " WITH (FORCE)");
+    } catch (...) {
+      // The run's server goes away with the run.
+    }
+  }
+  TServerDatabase(const TServerDatabase&) = delete;
+  TServerDatabase& operator=(const TServerDatabase&) = delete;
+
+  WideString Uri() const { return Utf8ToWide(FUri); }
+  const std::string& Name() const { return FName; }
+
+  // The first column of the first row as text ("" for none).
+  std::string Query(const std::string& ASql) const {
+    TPgProvider server(Uri(), u"");
+    const std::vector<TADORow> rows = TPgProvider::Rows(server.Execute(ASql).get());
+    if (rows.empty() || rows[0].empty()) return {};
+    const TADOValue& value = rows[0][0];
+    if (const auto* integer = std::get_if<int64_t>(&value)) return std::to_string(*integer);
+    if (const auto* text = std::get_if<WideString>(&value)) return WideToUtf8(*text);
+    return {};
+  }
+  void Execute(const std::string& ASql) const {
+    TPgProvider server(Uri(), u"");
+    server.Execute(ASql);
+  }
+
+ private:
+  static TPgProvider Maintenance() { return TPgProvider(Utf8ToWide(TestServerUri()), u""); }
+
+  std::string FName;
+  std::string FUri;
+};
