@@ -9,13 +9,17 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "TempFolder.h"
 #include "unPaths.h"
+#include "unStrings.h"
 
 namespace fs = std::filesystem;
 
@@ -56,3 +60,14 @@ class TRunLayout {
   TTempFolder FFolder;
   fs::path FRoot;
 };
+
+// Waits up to a minute for the log's last line of a start: the chat agent is
+// up, its knowledge base open.
+inline bool WaitForStart(const TRunLayout& ALayout) {
+  const std::string started = "Проверка и регистрация необходимых типов фреймов"_ansi;
+  for (int wait = 0; wait < 600; ++wait) {
+    if (ReadBytes(ALayout.LogFile()).find(started) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}

@@ -21,16 +21,6 @@
 
 namespace {
 
-// The log's last line of a start: the chat agent is up, its knowledge base open.
-bool WaitForStart(const TRunLayout& ALayout) {
-  const std::string started = "Проверка и регистрация необходимых типов фреймов"_ansi;
-  for (int wait = 0; wait < 600; ++wait) {
-    if (ReadBytes(ALayout.LogFile()).find(started) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 // What closing the main window leaves: the configuration written, the
 // knowledge base closed (no write-ahead files beside it).
 void ExpectClosedAsByItsWindow(const TRunLayout& ALayout) {

@@ -15,15 +15,6 @@
 
 namespace {
 
-bool WaitForStart(const TRunLayout& ALayout) {
-  const std::string started = "Проверка и регистрация необходимых типов фреймов"_ansi;
-  for (int wait = 0; wait < 600; ++wait) {
-    if (ReadBytes(ALayout.LogFile()).find(started) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 std::vector<std::string> ErrorLines(const TRunLayout& ALayout) {
   std::vector<std::string> errors;
   const std::string log = ReadBytes(ALayout.LogFile());

@@ -14,27 +14,11 @@
 #include <unistd.h>
 
 #include "LogServiceHarness.h"
+#include "PrivateBusEnvironment.h"
 
 namespace {
 
-class TServiceBusEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    Bus = std::make_unique<TPrivateSessionBus>();
-    App = std::make_unique<QCoreApplication>(Argc, Argv);
-  }
-  void TearDown() override {
-    App.reset();
-    Bus.reset();
-  }
-
- private:
-  int Argc = 1;
-  char Name[16] = "test_logservice";
-  char* Argv[2] = {Name, nullptr};
-  std::unique_ptr<TPrivateSessionBus> Bus;
-  std::unique_ptr<QCoreApplication> App;
-};
+using TServiceBusEnvironment = TPrivateBusEnvironment<QCoreApplication>;
 
 [[maybe_unused]] testing::Environment* const Environment =
     testing::AddGlobalTestEnvironment(new TServiceBusEnvironment);

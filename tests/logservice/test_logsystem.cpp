@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "LogServiceHarness.h"
+#include "PrivateBusEnvironment.h"
 #include "RecordingDocument.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
@@ -20,27 +21,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The bus must be this process's session bus before Qt first connects.
-class TLogBusEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    Bus = std::make_unique<TPrivateSessionBus>();
-    App = std::make_unique<QApplication>(Argc, Argv);
-  }
-  void TearDown() override {
-    App.reset();
-    Bus.reset();
-  }
-
-  static inline std::unique_ptr<TPrivateSessionBus> Bus;
-
- private:
-  int Argc = 1;
-  char Name[16] = "test_logsystem";
-  char* Argv[2] = {Name, nullptr};
-  std::unique_ptr<QApplication> App;
-};
+using TLogBusEnvironment = TPrivateBusEnvironment<QApplication>;
 
 [[maybe_unused]] testing::Environment* const Environment = testing::AddGlobalTestEnvironment(new TLogBusEnvironment);
 

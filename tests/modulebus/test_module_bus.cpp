@@ -14,32 +14,14 @@
 #include <memory>
 
 #include "LogServiceHarness.h"
+#include "PrivateBusEnvironment.h"
 #include "ProgramLogCapture.h"
 #include "Vorn_VX_Agent_Chat_Bus.h"
 #include "unQtStrings.h"
 
 namespace {
 
-// The bus must be this process's session bus before Qt first connects.
-class TModuleBusEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    Bus = std::make_unique<TPrivateSessionBus>();
-    App = std::make_unique<QApplication>(Argc, Argv);
-  }
-  void TearDown() override {
-    App.reset();
-    Bus.reset();
-  }
-
- private:
-  int Argc = 1;
-  char Name[16] = "test_module_bus";
-  char* Argv[2] = {Name, nullptr};
-  std::unique_ptr<TPrivateSessionBus> Bus;
-  std::unique_ptr<QApplication> App;
-};
+using TModuleBusEnvironment = TPrivateBusEnvironment<QApplication>;
 
 [[maybe_unused]] testing::Environment* const Environment =
     testing::AddGlobalTestEnvironment(new TModuleBusEnvironment);
