@@ -1,5 +1,6 @@
 #include "Vorn_VX_Agent_Chat_Bus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
 #include <cstdio>
@@ -53,6 +54,10 @@ TVXAgentChatBusObject::TVXAgentChatBusObject(const QString& ABusName, TVXAgentCh
 
 TVXAgentChatBusObject::~TVXAgentChatBusObject() {
   FConnection.unregisterObject(QStringLiteral("/"));
+  // Calls still queued for this object or its adaptors hand themselves back
+  // to the connection when dropped: drop them while the connection lives.
+  for (QObject* child : children()) QCoreApplication::removePostedEvents(child);
+  QCoreApplication::removePostedEvents(this);
   QDBusConnection::disconnectFromBus(FConnection.name());
 }
 
