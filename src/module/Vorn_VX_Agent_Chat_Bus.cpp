@@ -53,9 +53,13 @@ TVXAgentChatBusObject::TVXAgentChatBusObject(const QString& ABusName, TVXAgentCh
 }
 
 TVXAgentChatBusObject::~TVXAgentChatBusObject() {
+  // The connection's thread queues calls and signals for this object under
+  // the lock these two take: once they return, nothing new arrives.
+  FConnection.disconnect(BusService, BusPath, BusService, QStringLiteral("NameOwnerChanged"), this,
+                         SLOT(NameOwnerChanged(QString, QString, QString)));
   FConnection.unregisterObject(QStringLiteral("/"));
-  // Calls still queued for this object or its adaptors hand themselves back
-  // to the connection when dropped: drop them while the connection lives.
+  // What is already queued hands itself back to the connection when
+  // dropped: drop it while the connection lives.
   for (QObject* child : children()) QCoreApplication::removePostedEvents(child);
   QCoreApplication::removePostedEvents(this);
   QDBusConnection::disconnectFromBus(FConnection.name());
