@@ -51,7 +51,7 @@ class TServerDatabase {
 
   // The first column of the first row as text ("" for none).
   std::string Query(const std::string& ASql) const {
-    TPgProvider server(Uri(), u"");
+    TPgProvider server = Connect(Uri());
     const std::vector<TADORow> rows = TPgProvider::Rows(server.Execute(ASql).get());
     if (rows.empty() || rows[0].empty()) return {};
     const TADOValue& value = rows[0][0];
@@ -60,12 +60,22 @@ class TServerDatabase {
     return {};
   }
   void Execute(const std::string& ASql) const {
-    TPgProvider server(Uri(), u"");
-    server.Execute(ASql);
+    Connect(Uri()).Execute(ASql);
   }
 
  private:
-  static TPgProvider Maintenance() { return TPgProvider(Utf8ToWide(TestServerUri()), u""); }
+  static TPgProvider Maintenance() { return Connect(Utf8ToWide(TestServerUri())); }
+  // The program gives up on the server after a few seconds; the tests' own
+  // connections try again, as a loaded test machine can be slower than that.
+  static TPgProvider Connect(const WideString& AUri) {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return TPgProvider(AUri, u"");
+      } catch (const EDatabaseError&) {
+        if (attempt == 5) throw;
+      }
+    }
+  }
 
   std::string FName;
   std::string FUri;
