@@ -1,16 +1,15 @@
 #include "unClient_LogSystem.h"
 
 #include <QString>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "unBusConnection.h"
 #include "unCom.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unQtStrings.h"
+#include "unSdBus.h"
 #include "unServiceSender.h"
 
 // A late-bound reference to one service object: the unique bus name of the
@@ -29,7 +28,7 @@ class TLogServiceObject {
   }
 
  private:
-  TBusConnection FConnection;
+  TSdBus FConnection;
   std::string FOwner;
   std::unique_ptr<TServiceSender> FSender;  // released before the connection
 };
@@ -40,17 +39,18 @@ TLogServiceObject::TLogServiceObject(const char* AProgID, int32_t AID, const Wid
   } catch (const std::runtime_error&) {
     throw EOleException("Нет сеансовой шины D-Bus"_ansi, E_FAIL);
   }
-  TBusMessage call(dbus_message_new_method_call(AProgID, "/", "ZEL_LogSystem.Service", "RegisterClient"));
-  const QByteArray name = ToQString(AName).toUtf8();
-  const char* nameData = name.constData();
-  if (!call || !dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &AID, DBUS_TYPE_STRING, &nameData,
-                                         DBUS_TYPE_INVALID))
-    throw std::bad_alloc();
-  TBusError error;
-  const TBusMessage reply(dbus_connection_send_with_reply_and_block(FConnection.get(), call.get(),
-                                                                    TClient_LogSystem::RegisterTimeoutMs, &error));
-  if (!reply) throw EOleException(QStringToAnsi(QString::fromUtf8(error.Message())), E_FAIL);
-  FOwner = dbus_message_get_sender(reply.get());
+  sd_bus_message* call = nullptr;
+  int result = sd_bus_message_new_method_call(FConnection.get(), &call, AProgID, "/", "ZEL_LogSystem.Service",
+                                              "RegisterClient");
+  const TSdBusMessage callOwner(call);
+  if (result >= 0) result = sd_bus_message_append(call, "is", AID, WideToUtf8(AName).c_str());
+  sd_bus_message* reply = nullptr;
+  TSdBusError error;
+  if (result >= 0)
+    result = sd_bus_call(FConnection.get(), call, uint64_t{TClient_LogSystem::RegisterTimeoutMs} * 1000, &error, &reply);
+  const TSdBusMessage replyOwner(reply);
+  if (result < 0) throw EOleException(QStringToAnsi(QString::fromUtf8(error.Message(result))), E_FAIL);
+  FOwner = sd_bus_message_get_sender(reply);
 }
 
 namespace {

@@ -4,26 +4,35 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <stdexcept>
 #include <utility>
 
 #include "unClient_LogSystem.h"
-#include "unQtStrings.h"
 
 namespace {
 
-constexpr auto CallTimeout = std::chrono::milliseconds(TClient_LogSystem::ToLogTimeoutMs);
+constexpr uint64_t CallTimeoutUs = uint64_t{TClient_LogSystem::ToLogTimeoutMs} * 1000;
+
+// Milliseconds until the connection's deadline (absolute, in CLOCK_MONOTONIC
+// microseconds), rounded up; -1 for none.
+int PollTimeout(uint64_t ADeadlineUs) {
+  if (ADeadlineUs == UINT64_MAX) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  if (ADeadlineUs <= nowUs) return 0;
+  return static_cast<int>(std::min<uint64_t>((ADeadlineUs - nowUs + 999) / 1000, INT32_MAX));
+}
 
 }  // namespace
 
-TServiceSender::TServiceSender(DBusConnection& AConnection, std::string AOwner)
+TServiceSender::TServiceSender(sd_bus& AConnection, std::string AOwner)
     : FConnection(AConnection), FOwner(std::move(AOwner)), FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (FWakeUp < 0) throw std::runtime_error("no eventfd for the log service sender");
-  if (!dbus_connection_add_filter(&FConnection, Filter, this, nullptr)) {
-    ::close(FWakeUp);
-    throw std::runtime_error("out of memory");
-  }
   FThread = std::thread([this] { Run(); });
 }
 
@@ -36,7 +45,6 @@ TServiceSender::~TServiceSender() {
   }
   Wake();
   FThread.join();
-  dbus_connection_remove_filter(&FConnection, Filter, this);
   ::close(FWakeUp);
 }
 
@@ -66,10 +74,10 @@ void TServiceSender::Run() {
     }
     SendQueued();
     WaitForTraffic();
-    dbus_connection_read_write(&FConnection, 0);
-    while (dbus_connection_dispatch(&FConnection) == DBUS_DISPATCH_DATA_REMAINS) {
+    // Answers, and the errors the connection makes for calls that timed
+    // out or were lost with the bus.
+    while (sd_bus_process(&FConnection, nullptr) > 0) {
     }
-    ExpireOldCalls();
     if (std::exchange(FCheckOwner, false) && !OwnerStillOnBus()) {
       std::lock_guard lock(FLock);
       FGone = true;
@@ -86,69 +94,35 @@ void TServiceSender::SendQueued() {
     FWoken = false;
     FUnanswered += messages.size();
   }
-  const auto now = TClock::now();
   for (const TServiceMessage& message : messages) {
-    TBusMessage call(dbus_message_new_method_call(FOwner.c_str(), "/", "ZEL_LogSystem.Service", "ToLog"));
-    const QByteArray text = ToQString(message.Text).toUtf8();
-    const char* textData = text.constData();
-    dbus_uint32_t serial = 0;
-    if (call &&
-        dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &message.Type, DBUS_TYPE_INT32, &message.Group,
-                                 DBUS_TYPE_STRING, &textData, DBUS_TYPE_INVALID) &&
-        dbus_connection_send(&FConnection, call.get(), &serial)) {
-      FPending.insert(serial);
-      FSent.emplace_back(serial, now);
-    } else {
-      Answered(true);
-    }
+    sd_bus_message* call = nullptr;
+    int result = sd_bus_message_new_method_call(&FConnection, &call, FOwner.c_str(), "/", "ZEL_LogSystem.Service",
+                                                "ToLog");
+    const TSdBusMessage callOwner(call);
+    if (result >= 0)
+      result = sd_bus_message_append(call, "iis", message.Type, message.Group, WideToUtf8(message.Text).c_str());
+    if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnAnswer, this, CallTimeoutUs);
+    if (result < 0) Answered(true);
   }
 }
 
 // Sleeps until the bus has something for this thread, it can take what is
 // waiting to be sent, a message is queued, or the oldest call times out.
 void TServiceSender::WaitForTraffic() {
-  int timeout = -1;
-  if (dbus_connection_get_dispatch_status(&FConnection) == DBUS_DISPATCH_DATA_REMAINS) {
-    timeout = 0;
-  } else if (!FSent.empty()) {
-    const auto left = FSent.front().second + CallTimeout - TClock::now();
-    timeout = static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-  }
-  int socket = -1;
-  if (dbus_connection_get_is_connected(&FConnection)) dbus_connection_get_socket(&FConnection, &socket);
-  const short sending = dbus_connection_has_messages_to_send(&FConnection) ? POLLOUT : 0;
-  pollfd waits[2] = {{FWakeUp, POLLIN, 0}, {socket, static_cast<short>(POLLIN | sending), 0}};
-  if (::poll(waits, 2, timeout) > 0 && (waits[0].revents & POLLIN)) {
+  const int socket = sd_bus_get_fd(&FConnection);  // negative once the bus is lost: poll skips it
+  const int events = socket >= 0 ? sd_bus_get_events(&FConnection) : 0;
+  uint64_t deadline = UINT64_MAX;
+  if (socket >= 0) sd_bus_get_timeout(&FConnection, &deadline);
+  pollfd waits[2] = {{FWakeUp, POLLIN, 0}, {socket, static_cast<short>(std::max(events, 0)), 0}};
+  if (::poll(waits, 2, PollTimeout(deadline)) > 0 && (waits[0].revents & POLLIN)) {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(FWakeUp, &count, sizeof count);
   }
 }
 
-// A call not answered in time counts as failed, as does every call once
-// the bus connection is lost.
-void TServiceSender::ExpireOldCalls() {
-  const bool connected = dbus_connection_get_is_connected(&FConnection);
-  const auto now = TClock::now();
-  while (!FSent.empty()) {
-    const auto [serial, sent] = FSent.front();
-    if (FPending.contains(serial)) {
-      if (connected && now - sent < CallTimeout) break;
-      FPending.erase(serial);
-      Answered(true);
-    }
-    FSent.pop_front();
-  }
-}
-
-DBusHandlerResult TServiceSender::Filter(DBusConnection*, DBusMessage* AMessage, void* ASender) {
-  auto& self = *static_cast<TServiceSender*>(ASender);
-  const int type = dbus_message_get_type(AMessage);
-  if ((type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) &&
-      self.FPending.erase(dbus_message_get_reply_serial(AMessage))) {
-    self.Answered(type == DBUS_MESSAGE_TYPE_ERROR);
-    return DBUS_HANDLER_RESULT_HANDLED;
-  }
-  return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+int TServiceSender::OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*) {
+  static_cast<TServiceSender*>(ASender)->Answered(sd_bus_message_is_method_error(AAnswer, nullptr) > 0);
+  return 0;
 }
 
 // A failed call may mean that the service has left the bus; then nothing
@@ -162,8 +136,12 @@ void TServiceSender::Answered(bool AFailed) {
 
 // Asks the bus itself, which answers at once even when the service hangs.
 bool TServiceSender::OwnerStillOnBus() {
-  if (!dbus_connection_get_is_connected(&FConnection)) return false;
-  TBusError error;
-  const bool owned = dbus_bus_name_has_owner(&FConnection, FOwner.c_str(), &error);
-  return owned && !error.IsSet();
+  if (sd_bus_is_open(&FConnection) <= 0) return false;
+  sd_bus_message* reply = nullptr;
+  TSdBusError error;
+  const int result = sd_bus_call_method(&FConnection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s", FOwner.c_str());
+  const TSdBusMessage replyOwner(reply);
+  int owned = 0;
+  return result >= 0 && sd_bus_message_read(reply, "b", &owned) >= 0 && owned;
 }

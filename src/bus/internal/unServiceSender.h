@@ -3,20 +3,20 @@
 // the answers as they come back. Queued and unanswered messages together
 // never exceed TClient_LogSystem::QueueLimit.
 //
-// It speaks libdbus on a connection of its own, which registered with the
-// service object before: the service knows its clients by connection.
+// It speaks sd-bus on a connection of its own, which registered with the
+// service object before: the service knows its clients by connection. The
+// connection answers a call that times out, or every call when the bus is
+// lost, with an error of its own.
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
 
-#include "unBusConnection.h"
+#include "unSdBus.h"
 #include "unStrings.h"
 
 struct TServiceMessage {
@@ -29,7 +29,7 @@ class TServiceSender {
  public:
   // AConnection must outlive the sender, which takes over all its traffic;
   // AOwner is the unique bus name of the service object's process.
-  TServiceSender(DBusConnection& AConnection, std::string AOwner);
+  TServiceSender(sd_bus& AConnection, std::string AOwner);
   // Gives the service up to ReleaseWaitMs to answer what is queued.
   ~TServiceSender();
   TServiceSender(const TServiceSender&) = delete;
@@ -39,18 +39,15 @@ class TServiceSender {
   bool Queue(TServiceMessage AMessage);
 
  private:
-  using TClock = std::chrono::steady_clock;
-
   void Run();
   void SendQueued();
   void WaitForTraffic();
-  void ExpireOldCalls();
-  static DBusHandlerResult Filter(DBusConnection*, DBusMessage* AMessage, void* ASender);
+  static int OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void Answered(bool AFailed);
   bool OwnerStillOnBus();
   void Wake();
 
-  DBusConnection& FConnection;
+  sd_bus& FConnection;
   std::string FOwner;
   int FWakeUp;  // an eventfd: messages queued, or time to end
 
@@ -62,11 +59,7 @@ class TServiceSender {
   bool FEnding = false;                // guarded by FLock
   bool FGone = false;                  // guarded by FLock
 
-  // The sender thread's own: calls awaiting their answer, by serial, and
-  // in the order sent with the time they were sent.
-  std::unordered_set<dbus_uint32_t> FPending;
-  std::deque<std::pair<dbus_uint32_t, TClock::time_point>> FSent;
-  bool FCheckOwner = false;
+  bool FCheckOwner = false;  // the sender thread's own
 
   std::thread FThread;
 };

@@ -1,5 +1,5 @@
-// Ownership of libdbus objects, for the log service and its client, whose
-// every message goes through libdbus directly.
+// Ownership of libdbus objects, for the log service, whose every message
+// goes through libdbus directly.
 #pragma once
 
 #include <dbus/dbus.h>
