@@ -107,6 +107,23 @@ size_t LineEnd(std::string_view ABytes, size_t AFrom) noexcept {
   return ABytes.size();
 }
 
+// The first byte at or after AFrom that is not a space, AEnd at the most.
+// Lines of these files are indented by several spaces each.
+size_t SkipSpaces(std::string_view ABytes, size_t AFrom, size_t AEnd) noexcept {
+  size_t i = AFrom;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  // The blocks may reach past AEnd, as long as they stay inside the bytes.
+  for (; i < AEnd && i + 16 <= ABytes.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABytes.data() + i));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space))) & 0xFFFFu;
+    if (others != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(others)), AEnd);
+  }
+#endif
+  while (i < AEnd && ABytes[i] == ' ') ++i;
+  return std::min(i, AEnd);
+}
+
 // The text a file's lines make, joined.
 struct TJoinedText {
   std::unique_ptr<char16_t[]> Chars;
@@ -128,8 +145,7 @@ TJoinedText JoinTrimmedLines(std::string_view ABytes) {
   size_t start = 0;
   while (start < ABytes.size()) {
     const size_t end = LineEnd(ABytes, start);
-    size_t first = start;
-    while (first < end && ABytes[first] == ' ') ++first;
+    const size_t first = SkipSpaces(ABytes, start, end);
     size_t last = end;
     while (last > first && ABytes[last - 1] == ' ') --last;
     size_t from = first;
