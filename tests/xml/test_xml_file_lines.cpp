@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "XmlReference.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -11,22 +12,20 @@ namespace {
 TEST(XmlFileLines, IndentsAndBlankLinesOfAnyLengthGo) {
   const TTempFolder folder;
   const WideString name = folder.WideFile("indents.config");
+  const std::string expected =
+      "[Config] text=\"\"\n  [Left] text=\"191\"\n  [Text] text=\"" + WideToUtf8(u"Окноx") + "\"\n";
   for (size_t spaces = 0; spaces <= 40; ++spaces) {
     SCOPED_TRACE(spaces);
     const std::string indent(spaces, ' ');
-    // A blank line of spaces only, then a value on an indented line of its
-    // own, then one that ends in spaces, and the last line without an end.
+    // A blank line of spaces only, values on indented lines of their own and
+    // lines that end in spaces (one of them in Windows-1251), and the last
+    // line without an end.
     WriteBytes(name, "<Config>\r\n" + indent + "\r\n" + indent + "<Left>\r\n" + indent + "191" + indent + "\r\n" +
-                         indent + "</Left>" + indent + "\r\n" + indent + "<Text>" + "Окно"_ansi + indent + "\n" + indent +
-                         "x</Text>\r\n" + indent + "</Config>" + indent);
+                         indent + "</Left>" + indent + "\r\n" + indent + "<Text>\xCE\xEA\xED\xEE" + indent + "\n" +
+                         indent + "x</Text>\r\n" + indent + "</Config>" + indent);
     TRecordingXmlDocument document(name);
     ASSERT_TRUE(document.LoadResult);
-    int32_t left = 0;
-    EXPECT_TRUE(document.Root->ReadInteger(u"Left", left));
-    EXPECT_EQ(left, 191);
-    WideString text;
-    EXPECT_TRUE(document.Root->ReadString(u"Text", text));
-    EXPECT_TRUE(text == u"Окноx") << WideToUtf8(text);
+    EXPECT_EQ(XmlReference::Dump(*document.Root), expected);
     EXPECT_EQ(document.Log.Messages.size(), 1u);  // only the loading message
   }
 }
