@@ -8,10 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "unCodePageBlocks.h"
 #include "unDateTime.h"
 #include "unFloatText.h"
@@ -76,17 +72,7 @@ constexpr std::array<char16_t, 256> Cp1251Wide = [] {
 
 }  // namespace
 
-void AnsiBlockToWide(const char* AFrom, char16_t* ATarget) noexcept {
-#if defined(__SSE2__)
-  // Most text is ASCII, whose bytes only widen.
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
-  if (_mm_movemask_epi8(bytes) == 0) {
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ATarget), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ATarget + 8), _mm_unpackhi_epi8(bytes, zero));
-    return;
-  }
-#endif
+void AnsiBlockToWideByTable(const char* AFrom, char16_t* ATarget) noexcept {
   for (int i = 0; i < 16; ++i) ATarget[i] = Cp1251Wide[static_cast<unsigned char>(AFrom[i])];
 }
 

@@ -35,7 +35,10 @@ void LeaveDocument(TVornXmlNode1& ANode) {
 
 TVornXmlCollection::TVornXmlCollection(TVornXmlNode1* AOwner) : Owner(AOwner) {}
 
-TVornXmlCollection::~TVornXmlCollection() { Clear(); }
+TVornXmlCollection::~TVornXmlCollection() {
+  // A tree is freed from the top, which empties every list below first.
+  if (!Items.empty()) Clear();
+}
 
 void TVornXmlCollection::Add(std::unique_ptr<TVornXmlNode1> ANode) {
   ANode->Document = Owner ? Owner->Document : nullptr;

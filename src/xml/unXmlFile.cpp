@@ -38,33 +38,54 @@ constexpr size_t LargestReadableFile = 64u << 20;
 
 enum class TFileRead { Read, Unreadable, TooLarge };
 
+// A file's bytes. The buffer is not cleared first: the file is read
+// straight into it, and clearing would write every byte twice.
+class TFileBytes {
+ public:
+  std::string_view View() const noexcept { return {FData.get(), FSize}; }
+  size_t Size() const noexcept { return FSize; }
+  size_t Capacity() const noexcept { return FCapacity; }
+  char* End() noexcept { return FData.get() + FSize; }
+  void Grow(size_t ACount) noexcept { FSize += ACount; }
+  // Room for ACapacity bytes; the bytes read so far stay.
+  void Reserve(size_t ACapacity) {
+    auto data = std::make_unique_for_overwrite<char[]>(ACapacity);
+    std::copy_n(FData.get(), FSize, data.get());
+    FData = std::move(data);
+    FCapacity = ACapacity;
+  }
+
+ private:
+  std::unique_ptr<char[]> FData;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+};
+
 // The bytes of a regular file. Anything else counts as unreadable, and is
 // opened without blocking: a pipe with no writer must not hang the caller.
 // A failure while reading raises EInOutError. The bytes are read straight
 // into their place, with one byte to spare to notice a file that grew.
-TFileRead ReadRegularFile(const WideString& AFileName, std::string& ABytes) {
+TFileRead ReadRegularFile(const WideString& AFileName, TFileBytes& ABytes) {
   TFileHandle file(::open(ToSysPath(AFileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.Valid()) return TFileRead::Unreadable;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return TFileRead::Unreadable;
   if (static_cast<uintmax_t>(info.st_size) > LargestReadableFile) return TFileRead::TooLarge;
-  ABytes.resize(static_cast<size_t>(info.st_size) + 1);
-  size_t read = 0;
+  ABytes.Reserve(static_cast<size_t>(info.st_size) + 1);
   for (;;) {
-    if (read == ABytes.size()) {
+    if (ABytes.Size() == ABytes.Capacity()) {
       // It may grow while being read.
-      if (read > LargestReadableFile) return TFileRead::TooLarge;
-      ABytes.resize(std::min(2 * read, LargestReadableFile + 1));
+      if (ABytes.Size() > LargestReadableFile) return TFileRead::TooLarge;
+      ABytes.Reserve(std::min(2 * ABytes.Size(), LargestReadableFile + 1));
     }
-    const ssize_t count = ::read(file.Get(), ABytes.data() + read, ABytes.size() - read);
+    const ssize_t count = ::read(file.Get(), ABytes.End(), ABytes.Capacity() - ABytes.Size());
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
       throw EInOutError("Ошибка чтения файла \""_ansi + WideToAnsi(AFileName) + "\": " + SystemErrorText(errno));
     }
-    read += static_cast<size_t>(count);
+    ABytes.Grow(static_cast<size_t>(count));
   }
-  ABytes.resize(read);
   return TFileRead::Read;
 }
 
@@ -84,6 +105,23 @@ size_t LineEnd(std::string_view ABytes, size_t AFrom) noexcept {
   for (; i < ABytes.size(); ++i)
     if (data[i] == '\r' || data[i] == '\n') return i;
   return ABytes.size();
+}
+
+// The first byte at or after AFrom that is not a space, AEnd at the most.
+// Lines of these files are indented by several spaces each.
+size_t SkipSpaces(std::string_view ABytes, size_t AFrom, size_t AEnd) noexcept {
+  size_t i = AFrom;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  // The blocks may reach past AEnd, as long as they stay inside the bytes.
+  for (; i < AEnd && i + 16 <= ABytes.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABytes.data() + i));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space))) & 0xFFFFu;
+    if (others != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(others)), AEnd);
+  }
+#endif
+  while (i < AEnd && ABytes[i] == ' ') ++i;
+  return std::min(i, AEnd);
 }
 
 // The text a file's lines make, joined.
@@ -107,8 +145,7 @@ TJoinedText JoinTrimmedLines(std::string_view ABytes) {
   size_t start = 0;
   while (start < ABytes.size()) {
     const size_t end = LineEnd(ABytes, start);
-    size_t first = start;
-    while (first < end && ABytes[first] == ' ') ++first;
+    const size_t first = SkipSpaces(ABytes, start, end);
     size_t last = end;
     while (last > first && ABytes[last - 1] == ' ') --last;
     size_t from = first;
@@ -260,7 +297,7 @@ bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
   } catch (const std::exception&) {
     // Leftovers are only tidied up; a bad link shows when the file is read.
   }
-  std::string bytes;
+  TFileBytes bytes;
   switch (ReadRegularFile(name, bytes)) {
     case TFileRead::Unreadable: return false;
     case TFileRead::TooLarge:
@@ -269,7 +306,7 @@ bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
       return false;
     case TFileRead::Read: break;
   }
-  return LoadXml(JoinTrimmedLines(bytes).View());
+  return LoadXml(JoinTrimmedLines(bytes.View()).View());
 }
 
 bool TVornXmlDocument1::SaveToFile(const WideString& AFileName) {
