@@ -36,4 +36,11 @@ bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut) {
   return true;
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/vxagentchat.svg")); }
+// Drawn beforehand from the launcher's scalable icon, in the sizes the
+// window system asks for, so that no SVG engine is loaded at start.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 64, 128})
+    icon.addFile(QStringLiteral(":/icons/vxagentchat-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
