@@ -1,5 +1,8 @@
 #include "unProgramInfo.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 #include <algorithm>
 #include <string_view>
 
@@ -37,10 +40,14 @@ bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut) {
 }
 
 // Drawn beforehand from the launcher's scalable icon, in the sizes the
-// window system asks for, so that no SVG engine is loaded at start.
+// window system asks for, so that no SVG engine is loaded at start. Read as
+// PNG by name: guessing the format would load every image plugin first.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 64, 128})
-    icon.addFile(QStringLiteral(":/icons/vxagentchat-%1.png").arg(size), QSize(size, size));
+  for (const int size : {16, 32, 64, 128}) {
+    QImageReader reader(QStringLiteral(":/icons/vxagentchat-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
   return icon;
 }
