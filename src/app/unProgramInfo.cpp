@@ -1,5 +1,6 @@
 #include "unProgramInfo.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -39,13 +40,14 @@ bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut) {
   return true;
 }
 
-// Drawn beforehand from the launcher's scalable icon, in the sizes the
-// window system asks for, so that no SVG engine is loaded at start. Read as
+// The sizes drawn beforehand from the launcher's scalable icon (see
+// src/app/CMakeLists.txt), so that no SVG engine is loaded at start. Read as
 // PNG by name: guessing the format would load every image plugin first.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 64, 128}) {
-    QImageReader reader(QStringLiteral(":/icons/vxagentchat-%1.png").arg(size), "png");
+  const QDir sizes(QStringLiteral(":/icons"));
+  for (const QString& name : sizes.entryList(QDir::Files)) {
+    QImageReader reader(sizes.filePath(name), "png");
     reader.setAutoDetectImageFormat(false);
     icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
