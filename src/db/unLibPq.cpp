@@ -12,13 +12,13 @@ constexpr char LibPqFileName[] = "libpq.so.5";
 
 TLibPq LoadLibPq() {
   const TLibraryOnDemand library(LibPqFileName);
-  return {VX_LIBPQ_FUNCTION(connectdbParams), VX_LIBPQ_FUNCTION(status),
-          VX_LIBPQ_FUNCTION(errorMessage),    VX_LIBPQ_FUNCTION(finish),
-          VX_LIBPQ_FUNCTION(execParams),      VX_LIBPQ_FUNCTION(resultStatus),
+  return {VX_LIBPQ_FUNCTION(connectdbParams),  VX_LIBPQ_FUNCTION(status),
+          VX_LIBPQ_FUNCTION(errorMessage),     VX_LIBPQ_FUNCTION(finish),
+          VX_LIBPQ_FUNCTION(execParams),       VX_LIBPQ_FUNCTION(resultStatus),
           VX_LIBPQ_FUNCTION(resultErrorField), VX_LIBPQ_FUNCTION(resultErrorMessage),
-          VX_LIBPQ_FUNCTION(clear),           VX_LIBPQ_FUNCTION(ntuples),
-          VX_LIBPQ_FUNCTION(nfields),         VX_LIBPQ_FUNCTION(getisnull),
-          VX_LIBPQ_FUNCTION(getvalue),        VX_LIBPQ_FUNCTION(ftype)};
+          VX_LIBPQ_FUNCTION(clear),            VX_LIBPQ_FUNCTION(ntuples),
+          VX_LIBPQ_FUNCTION(nfields),          VX_LIBPQ_FUNCTION(getisnull),
+          VX_LIBPQ_FUNCTION(getvalue),         VX_LIBPQ_FUNCTION(ftype)};
 }
 
 #undef VX_LIBPQ_FUNCTION
