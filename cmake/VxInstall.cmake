@@ -67,8 +67,8 @@ function(vx_install_desktop_files)
 endfunction()
 
 # The Debian package: its name and version, and the packages of the
-# libraries it links (found by dpkg-shlibdeps) plus the plugin that draws
-# the icon, which nothing links.
+# libraries it links (found by dpkg-shlibdeps) plus libpq, which the
+# program loads only for a knowledge base on a server.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vxagentchat)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -86,6 +86,6 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session | dbus-x11")
 include(CPack)

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libsqlite3-dev libssl-dev libpq-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libgcrypt20-dev libpq-dev
   postgresql-15 postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   libdbus-1-dev libsystemd-dev dbus dbus-x11 xvfb openbox libxcb1-dev x11-apps x11-utils imagemagick fonts-dejavu-core

@@ -1,5 +1,9 @@
 #include "unProgramInfo.h"
 
+#include <QDir>
+#include <QImageReader>
+#include <QPixmap>
+
 #include <algorithm>
 #include <string_view>
 
@@ -36,4 +40,16 @@ bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut) {
   return true;
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/vxagentchat.svg")); }
+// The sizes drawn beforehand from the launcher's scalable icon (see
+// src/app/CMakeLists.txt), so that no SVG engine is loaded at start. Read as
+// PNG by name: guessing the format would load every image plugin first.
+QIcon ProgramIcon() {
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/icons"));
+  for (const QString& name : sizes.entryList(QDir::Files)) {
+    QImageReader reader(sizes.filePath(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
+  }
+  return icon;
+}

@@ -11,6 +11,6 @@
 // "--version" or "--help" (help wins), and answers whether it did.
 bool AnswerInfoSwitch(int argc, char** argv, std::ostream& AOut);
 
-// The program's icon (the launcher's, drawn to scale) for all its windows;
+// The program's icon (the launcher's, in fixed sizes) for all its windows;
 // needs the application.
 QIcon ProgramIcon();

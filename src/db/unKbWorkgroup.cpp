@@ -2,8 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <gcrypt.h>
 
 #include <QRandomGenerator>
 #include <cstdlib>
@@ -24,14 +23,34 @@ std::string RandomSalt() {
   return salt;
 }
 
+// libgcrypt wants its version checked before first use; whoever in the
+// process comes first finishes its initialisation.
+bool GcryptReady() {
+  static const bool ready = [] {
+    if (!gcry_check_version(GCRYPT_VERSION)) return false;
+    if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    }
+    return true;
+  }();
+  return ready;
+}
+
+// In constant time, so the comparison tells nothing about the hash.
+bool SameHash(std::string_view AOne, std::string_view AOther) {
+  unsigned char difference = 0;
+  for (size_t i = 0; i < HashSize; ++i) difference |= static_cast<unsigned char>(AOne[i] ^ AOther[i]);
+  return difference == 0;
+}
+
 }  // namespace
 
 std::string Pbkdf2Sha256(std::string_view APassword, std::string_view ASalt, int AIterations) {
   std::string hash(HashSize, '\0');
-  if (AIterations < 1 ||
-      PKCS5_PBKDF2_HMAC(APassword.data(), static_cast<int>(APassword.size()),
-                        reinterpret_cast<const unsigned char*>(ASalt.data()), static_cast<int>(ASalt.size()),
-                        AIterations, EVP_sha256(), HashSize, reinterpret_cast<unsigned char*>(hash.data())) != 1)
+  if (AIterations < 1 || !GcryptReady() ||
+      gcry_kdf_derive(APassword.data(), APassword.size(), GCRY_KDF_PBKDF2, GCRY_MD_SHA256, ASalt.data(), ASalt.size(),
+                      static_cast<unsigned long>(AIterations), HashSize, hash.data()) != 0)
     throw EDatabaseError("PBKDF2-HMAC-SHA256 failed");
   return hash;
 }
@@ -66,8 +85,7 @@ bool WorkgroupAdmits(sqlite3* ADatabase, const WideString& AUser, const WideStri
   const std::string hash = select.ColumnBlob(3);
   if (scheme != WorkgroupScheme || iterations < 1 || hash.size() != HashSize) return false;
   const std::string computed = Pbkdf2Sha256(WideToUtf8(APassword), salt, iterations);
-  // In constant time, so the comparison tells nothing about the hash.
-  return CRYPTO_memcmp(computed.data(), hash.data(), HashSize) == 0;
+  return SameHash(computed, hash);
 }
 
 void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, const WideString& APassword) {

@@ -46,6 +46,6 @@ bool WorkgroupAdmits(sqlite3* ADatabase, const WideString& AUser, const WideStri
 // message for an unknown account and a wrong password).
 void WorkgroupCheckLogin(const WideString& AFileName, const WideString& AUser, const WideString& APassword);
 
-// PBKDF2-HMAC-SHA256 with a 32-byte result (OpenSSL's). Raises EDatabaseError
+// PBKDF2-HMAC-SHA256 (RFC 8018) with a 32-byte result. Raises EDatabaseError
 // for fewer than one iteration.
 std::string Pbkdf2Sha256(std::string_view APassword, std::string_view ASalt, int AIterations);

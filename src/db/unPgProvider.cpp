@@ -1,7 +1,5 @@
 #include "unPgProvider.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unKbWorkgroup.h"
+#include "unLibPq.h"
 
 namespace {
 
@@ -42,9 +41,10 @@ std::string ParameterText(const TADOValue& AValue) {
 }
 
 TADOValue ColumnValue(pg_result* AResult, int ARow, int AColumn) {
-  if (PQgetisnull(AResult, ARow, AColumn)) return std::monostate{};
-  const char* text = PQgetvalue(AResult, ARow, AColumn);
-  switch (PQftype(AResult, AColumn)) {
+  const TLibPq& pq = LibPq();
+  if (pq.getisnull(AResult, ARow, AColumn)) return std::monostate{};
+  const char* text = pq.getvalue(AResult, ARow, AColumn);
+  switch (pq.ftype(AResult, AColumn)) {
     case Int2Oid:
     case Int4Oid:
     case Int8Oid:
@@ -101,9 +101,10 @@ WideString ServerPasswordSetting() {
   return value && *value ? Utf8ToWide(value) : WideString();
 }
 
-void TPgResultCloser::operator()(pg_result* AResult) const noexcept { PQclear(AResult); }
+void TPgResultCloser::operator()(pg_result* AResult) const noexcept { LibPq().clear(AResult); }
 
 TPgProvider::TPgProvider(const WideString& AUri, const WideString& APassword) {
+  const TLibPq& pq = LibPq();
   const std::string uri = WideToUtf8(AUri), password = WideToUtf8(APassword);
   const std::string timeout = std::to_string(ServerTimeoutSeconds);
   const std::string userTimeout = std::to_string(ServerTimeoutSeconds * 1000);
@@ -117,23 +118,23 @@ TPgProvider::TPgProvider(const WideString& AUri, const WideString& APassword) {
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  FConnection = PQconnectdbParams(keys.data(), values.data(), 1);
-  if (PQstatus(FConnection) != CONNECTION_OK) {
-    const AnsiString cause = OneLine(PQerrorMessage(FConnection));
-    PQfinish(FConnection);
+  FConnection = pq.connectdbParams(keys.data(), values.data(), 1);
+  if (pq.status(FConnection) != CONNECTION_OK) {
+    const AnsiString cause = OneLine(pq.errorMessage(FConnection));
+    pq.finish(FConnection);
     throw EDatabaseError(Format("Сервер БЗ \"%s\" недоступен: %s"_ansi, {ServerUriForDisplay(AUri), cause}));
   }
   try {
     Execute("SET statement_timeout = " + std::to_string(ServerTimeoutSeconds * 1000));
   } catch (...) {
-    PQfinish(FConnection);
+    pq.finish(FConnection);
     throw;
   }
 }
 
-TPgProvider::~TPgProvider() { PQfinish(FConnection); }
+TPgProvider::~TPgProvider() { LibPq().finish(FConnection); }
 
-bool TPgProvider::Alive() const { return PQstatus(FConnection) == CONNECTION_OK; }
+bool TPgProvider::Alive() const { return LibPq().status(FConnection) == CONNECTION_OK; }
 
 void TPgProvider::LockExclusive() { Execute(std::string("SELECT pg_advisory_lock(") + ExclusiveLockKey + ")"); }
 
@@ -146,6 +147,7 @@ void TPgProvider::UnlockExclusive() noexcept {
 }
 
 TPgResult TPgProvider::Execute(const std::string& ASql, const TADORow& AParams) {
+  const TLibPq& pq = LibPq();
   std::vector<std::string> texts;
   std::vector<const char*> values;
   texts.reserve(AParams.size());
@@ -153,12 +155,12 @@ TPgResult TPgProvider::Execute(const std::string& ASql, const TADORow& AParams) 
     texts.push_back(ParameterText(value));
     values.push_back(std::holds_alternative<std::monostate>(value) ? nullptr : texts.back().c_str());
   }
-  TPgResult result(PQexecParams(FConnection, ASql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                nullptr, nullptr, 0));
-  const ExecStatusType status = PQresultStatus(result.get());
+  TPgResult result(pq.execParams(FConnection, ASql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                  nullptr, nullptr, 0));
+  const ExecStatusType status = pq.resultStatus(result.get());
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-  const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-  const AnsiString message = OneLine(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(FConnection));
+  const char* state = result ? pq.resultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+  const AnsiString message = OneLine(result ? pq.resultErrorMessage(result.get()) : pq.errorMessage(FConnection));
   if (state && std::find(std::begin(LockStates), std::end(LockStates), state) != std::end(LockStates))
     throw EDatabaseLocked(message);
   if (!Alive()) throw EDatabaseError(Format("Соединение с сервером БЗ потеряно: %s"_ansi, {message}));
@@ -166,13 +168,15 @@ TPgResult TPgProvider::Execute(const std::string& ASql, const TADORow& AParams) 
 }
 
 std::vector<TADORow> TPgProvider::Rows(pg_result* AResult) {
-  std::vector<TADORow> rows(static_cast<size_t>(PQntuples(AResult)));
+  const TLibPq& pq = LibPq();
+  std::vector<TADORow> rows(static_cast<size_t>(pq.ntuples(AResult)));
   for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-    for (int c = 0; c < PQnfields(AResult); ++c) rows[r].push_back(ColumnValue(AResult, r, c));
+    for (int c = 0; c < pq.nfields(AResult); ++c) rows[r].push_back(ColumnValue(AResult, r, c));
   return rows;
 }
 
 TADOTableShape TPgProvider::OpenTable(const WideString& ATable) {
+  const TLibPq& pq = LibPq();
   const TPgResult columns = Execute(
       "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_class c "
       "JOIN pg_attribute a ON a.attrelid = c.oid "
@@ -180,12 +184,12 @@ TADOTableShape TPgProvider::OpenTable(const WideString& ATable) {
       "'p') "
       "AND lower(c.relname) = lower($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum",
       {ATable});
-  if (PQntuples(columns.get()) == 0) throw EDatabaseError(Format("Таблица \"%s\" не найдена"_ansi, {ATable}));
-  TADOTableShape shape{Utf8ToWide(PQgetvalue(columns.get(), 0, 0)), {}, std::nullopt};
+  if (pq.ntuples(columns.get()) == 0) throw EDatabaseError(Format("Таблица \"%s\" не найдена"_ansi, {ATable}));
+  TADOTableShape shape{Utf8ToWide(pq.getvalue(columns.get(), 0, 0)), {}, std::nullopt};
   auto& types = FColumnTypes[shape.Name];
-  for (int r = 0; r < PQntuples(columns.get()); ++r) {
-    if (Utf8ToWide(PQgetvalue(columns.get(), r, 0)) != shape.Name) break;
-    const TADOColumn column{Utf8ToWide(PQgetvalue(columns.get(), r, 1)), PQgetvalue(columns.get(), r, 2)};
+  for (int r = 0; r < pq.ntuples(columns.get()); ++r) {
+    if (Utf8ToWide(pq.getvalue(columns.get(), r, 0)) != shape.Name) break;
+    const TADOColumn column{Utf8ToWide(pq.getvalue(columns.get(), r, 1)), pq.getvalue(columns.get(), r, 2)};
     types[column.Name] = column.DeclaredType;
     shape.Columns.push_back(column);
   }
