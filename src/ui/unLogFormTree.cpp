@@ -11,6 +11,7 @@
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unLogTime.h"
+#include "unRepaintPacer.h"
 
 namespace {
 template <size_t N>
@@ -53,6 +54,11 @@ TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
   Tree = new TTreeView(this);
   Tree->SetImageSize(RunImages);
   Tree->setModel(Model);
+  // Lines may come by the hundred a second; drawing each would cost more
+  // than the lines themselves, so the tree is drawn at the screen's rate.
+  auto* repaints = new TRepaintPacer(Tree);
+  QObject::connect(Model, &QAbstractItemModel::rowsAboutToBeInserted, repaints, &TRepaintPacer::Changed);
+  QObject::connect(Model, &QAbstractItemModel::modelAboutToBeReset, repaints, &TRepaintPacer::Changed);
   auto* clear = new QAction(AnsiToQString("Очистить"_ansi), Tree);
   QObject::connect(clear, &QAction::triggered, Tree, [this] { GuardEvent([this] { NClearClick(Tree); }); });
   Tree->addAction(clear);

@@ -1,6 +1,7 @@
 // The log window, its output document, and the log root that assembles the
 // outputs.
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -155,6 +156,41 @@ TEST_F(FormLogTest, TheShownTreeDrawsTheNewestLineOnTopAtEveryLevel) {
   for (int i = 5; i <= 10005; ++i) Form->AddLine(ltInformation, i, 0, u"line");
   ProcessEvents();
   EXPECT_EQ(DrawnLines(*Form->Tree), std::vector<QString>(4, QStringLiteral("line")));
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* AWidget) { AWidget->installEventFilter(this); }
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// Lines that come faster than the screen shows them are drawn at most once
+// a frame, and the last of them once its frame is over.
+TEST_F(FormLogTest, ABurstOfLinesIsDrawnAtTheScreensRate) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QTest::qWait(100);
+  const TPaintCounter counter(Form->Tree->viewport());
+  const double frameMs = 1000 / Form->Tree->screen()->refreshRate();
+  QElapsedTimer burst;
+  burst.start();
+  for (int i = 0; i < 100; ++i) {
+    Form->AddLine(ltInformation, 0, 0, u"burst");
+    QCoreApplication::processEvents();
+  }
+  const double frames = static_cast<double>(burst.elapsed()) / frameMs;
+  EXPECT_LE(counter.Paints, frames + 2) << burst.elapsed() << " ms";
+  const int paintsInBurst = counter.Paints;
+  for (int i = 0; i < 100 && counter.Paints == paintsInBurst; ++i) QTest::qWait(10);
+  EXPECT_GT(counter.Paints, paintsInBurst);
+  EXPECT_TRUE(Form->Tree->updatesEnabled());
 }
 
 // Views rely on a model's answers agreeing with each other and with its
