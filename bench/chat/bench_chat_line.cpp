@@ -174,8 +174,8 @@ void Report(const std::string& APlatform, const std::vector<TLineCost>& ACosts) 
     wall.push_back(cost.WallUs);
     cpu.push_back(cost.CpuUs);
   }
-  // The mean as well: paints held back to the screen's rate fall on a few
-  // lines, which the median leaves out.
+  // The mean as well: a shown log window takes its lines once a frame, so
+  // its layout and drawing fall on a few lines, which the median leaves out.
   Row("chat line with the event loop (" + APlatform + "): per line, median of 10,050",
       Ms(Median(wall)) + " (CPU " + Ms(Median(cpu)) + "; mean " + Ms(Mean(wall)) + ", CPU " + Ms(Mean(cpu)) + ")", "-",
       "-", "<= 1 ms");
