@@ -6,12 +6,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <ctime>
 
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unLogTime.h"
+#include "unRepaintPacer.h"
 
 namespace {
 template <size_t N>
@@ -30,13 +30,6 @@ QString TimeStamp() {
                            char16_t(u'0' + milliseconds / 100), char16_t(u'0' + milliseconds / 10 % 10),
                            char16_t(u'0' + milliseconds % 10)};
   return QString(reinterpret_cast<const QChar*>(text), 9);
-}
-
-// One frame of the screen AWidget is on, in milliseconds.
-int FrameOf(const QWidget& AWidget) {
-  const QScreen* screen = AWidget.screen();
-  const double rate = screen ? screen->refreshRate() : 0;
-  return rate >= 1 ? static_cast<int>(std::lround(1000 / rate)) : 16;
 }
 }  // namespace
 
@@ -118,7 +111,7 @@ TLogLine* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentI
   // it for each would cost more than the lines themselves, so a shown tree
   // takes them once a frame.
   TLogLine* line = Model->InsertFirst(ParentLineOf(AParentID), TimeStamp() + u' ' + ToQString(AText),
-                                      ImageIndexOf(AType), Tree->isVisible() ? FrameOf(*Tree) : 0);
+                                      ImageIndexOf(AType), Tree->isVisible() ? ScreenFrameOf(*Tree) : 0);
   Lines.emplace_back(AID, line);
   if (AID != 0) FFirstLineOf.try_emplace(AID, line);
   return line;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "FormsTestApp.h"
+#include "PaintCounter.h"
 #include "TempFolder.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
@@ -158,19 +159,6 @@ TEST_F(FormLogTest, TheShownTreeDrawsTheNewestLineOnTopAtEveryLevel) {
   EXPECT_TRUE(QTest::qWaitFor([this] { return DrawnLines(*Form->Tree).size() == 4; }));
   EXPECT_EQ(DrawnLines(*Form->Tree), std::vector<QString>(4, QStringLiteral("line")));
 }
-
-// Counts the paint events a widget gets.
-class TPaintCounter : public QObject {
- public:
-  explicit TPaintCounter(QWidget* AWidget) { AWidget->installEventFilter(this); }
-  int Paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
 
 // Lines that come faster than the screen shows them are drawn at most once
 // a frame, and the last of them once its frame is over; meanwhile the lines
