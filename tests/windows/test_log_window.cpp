@@ -179,8 +179,7 @@ TEST_F(FormLogTest, ABurstOfLinesIsDrawnAtTheScreensRate) {
   const double frames = static_cast<double>(burst.elapsed()) / frameMs;
   EXPECT_LE(counter.Paints, frames + 2) << burst.elapsed() << " ms";
   const int paintsInBurst = counter.Paints;
-  for (int i = 0; i < 100 && counter.Paints == paintsInBurst; ++i) QTest::qWait(10);
-  EXPECT_GT(counter.Paints, paintsInBurst);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > paintsInBurst; }));
   EXPECT_EQ(TopLevelCount(*Form), 100);
   EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("burst"));
 }
