@@ -18,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ double Median(std::vector<double> AValues) {
   return AValues[AValues.size() / 2];
 }
 
+double Mean(const std::vector<double>& AValues) {
+  return std::accumulate(AValues.begin(), AValues.end(), 0.0) / static_cast<double>(AValues.size());
+}
+
 std::vector<double> CpuOf(const std::vector<TLineCost>& ACosts, size_t AFirst) {
   std::vector<double> values;
   for (size_t i = AFirst; i < AFirst + Compared; ++i) values.push_back(ACosts[i].CpuUs);
@@ -169,8 +174,11 @@ void Report(const std::string& APlatform, const std::vector<TLineCost>& ACosts) 
     wall.push_back(cost.WallUs);
     cpu.push_back(cost.CpuUs);
   }
+  // The mean as well: a shown log window takes its lines once a frame, so
+  // its layout and drawing fall on a few lines, which the median leaves out.
   Row("chat line with the event loop (" + APlatform + "): per line, median of 10,050",
-      Ms(Median(wall)) + " (CPU " + Ms(Median(cpu)) + ")", "-", "-", "<= 1 ms");
+      Ms(Median(wall)) + " (CPU " + Ms(Median(cpu)) + "; mean " + Ms(Mean(wall)) + ", CPU " + Ms(Mean(cpu)) + ")", "-",
+      "-", "<= 1 ms");
   TLineCost longest{};
   for (size_t line : emptying)
     if (ACosts[line].WallUs > longest.WallUs) longest = ACosts[line];

@@ -111,7 +111,7 @@ void TAIAgentChat::DoNewText(QObject*, const WideString& AParams) {
 bool TAIAgentChat::Say(const WideString& AText) {
   if (!CheckForm()) return false;
   const WideString line = ShortName + u": " + AText;
-  Form->MemoDialog->AddLine(line);
+  Form->AddDialogLine(line);
   Form->AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {line});
   return true;
 }

@@ -9,6 +9,8 @@ TFormChat::TFormChat(QWidget* AOwner) : TVornForm(AOwner) {
   SetClientSize(408, 206);
 
   MemoDialog = new TMemo(this);
+  // Lines may come faster than the screen shows them (answers from the bus).
+  FDialogRepaints = new TRepaintPacer(MemoDialog);
   ProgressBar = new TProgressBar(this);
   ProgressBar->setFixedHeight(6);
   Panel1 = new TPanel(this);
@@ -59,10 +61,15 @@ void TFormChat::EditInKeyDown(TObject*, uint16_t& AKey, TShiftState) {
   if (AKey == VK_RETURN) ButtonOk->Click();
 }
 
+void TFormChat::AddDialogLine(const WideString& ALine) {
+  FDialogRepaints->Changed();
+  MemoDialog->AddLine(ALine);
+}
+
 void TFormChat::ButtonOkClick(TObject*) {
   const WideString text = EditIn->Text();
   if (text.empty()) return;
-  MemoDialog->AddLine(u"You: " + text);
+  AddDialogLine(u"You: " + text);
   // Markup in the line is encoded, so that handlers read back exactly what was typed.
   if (EventNewText) EventNewText->Fire(this, u"<Text>" + EncodeXmlText(text) + u"</Text>");
   AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {text});

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "unEvent.h"
+#include "unRepaintPacer.h"
 #include "unVornForm.h"
 
 class TFormChat : public TVornForm {
@@ -22,6 +23,8 @@ class TFormChat : public TVornForm {
   void EditInKeyDown(TObject* Sender, uint16_t& AKey, TShiftState AShift);
   // Shows, announces, logs and clears a non-empty input line.
   void ButtonOkClick(TObject* Sender);
+  // Appends ALine to the dialogue, which is drawn at most once a frame.
+  void AddDialogLine(const WideString& ALine);
 
   TMemo* MemoDialog;
   TProgressBar* ProgressBar;
@@ -31,4 +34,7 @@ class TFormChat : public TVornForm {
   TButton* ButtonInfo;
   // Fired with this window and the message for every line sent.
   std::unique_ptr<TEvent> EventNewText;
+
+ private:
+  TRepaintPacer* FDialogRepaints;  // owned by MemoDialog
 };

@@ -11,6 +11,7 @@
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unLogTime.h"
+#include "unRepaintPacer.h"
 
 namespace {
 template <size_t N>
@@ -106,8 +107,11 @@ TLogLine* TFormLog::ParentLineOf(int32_t AParentID) const {
 
 TLogLine* TFormLog::AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText) {
   if (Lines.size() > LineLimit) NClearClick(this);
-  TLogLine* line =
-      Model->InsertFirst(ParentLineOf(AParentID), TimeStamp() + u' ' + ToQString(AText), ImageIndexOf(AType));
+  // Lines may come by the hundred a second: laying the tree out and drawing
+  // it for each would cost more than the lines themselves, so a shown tree
+  // takes them once a frame.
+  TLogLine* line = Model->InsertFirst(ParentLineOf(AParentID), TimeStamp() + u' ' + ToQString(AText),
+                                      ImageIndexOf(AType), Tree->isVisible() ? ScreenFrameOf(*Tree) : 0);
   Lines.emplace_back(AID, line);
   if (AID != 0) FFirstLineOf.try_emplace(AID, line);
   return line;

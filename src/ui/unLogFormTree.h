@@ -27,7 +27,8 @@ class TFormLog : public TfmLogShablon {
 
   // Adds "nn:ss:zzz <AText>" as the first line under the first line numbered
   // AParentID (the top level for 0 or when no line has that number). The
-  // line lives until the window empties.
+  // line lives until the window empties. While the window is shown, the
+  // tree takes top-level lines once a frame (TLogLines::InsertFirst).
   TLogLine* AddLine(TLogTypeMessage AType, int32_t AID, int32_t AParentID, const WideString& AText);
   // Enter without Ctrl on a non-empty command line logs the command and
   // hands it to CommandHandler; the key goes on to the memo.

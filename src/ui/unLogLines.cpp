@@ -11,30 +11,62 @@ constexpr size_t ReleaseBlock = 1000;
 TLogLines::TLogLines(const TImageList& AImages, QObject* AParent) : QAbstractItemModel(AParent), FImages(AImages) {
   FReleaseTimer.setInterval(0);
   QObject::connect(&FReleaseTimer, &QTimer::timeout, this, [this] { ReleaseRetiredBlock(); });
+  FFrame.setSingleShot(true);
+  FFrame.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&FFrame, &QTimer::timeout, this, [this] { FrameOver(); });
 }
 
 const std::vector<TLogLine*>& TLogLines::SiblingsOf(const TLogLine* AParent) const {
   return AParent ? AParent->Children : FTopLevel;
 }
 
+size_t TLogLines::ShownCount(const TLogLine* AParent) const { return AParent ? AParent->Children.size() : FShown; }
+
 // Lines are kept in order of arrival and shown newest first.
 int TLogLines::RowOf(const TLogLine* ALine) const {
-  return static_cast<int>(SiblingsOf(ALine->Parent).size() - 1 - ALine->Position);
+  return static_cast<int>(ShownCount(ALine->Parent) - 1 - ALine->Position);
 }
 
-TLogLine* TLogLines::InsertFirst(TLogLine* AParent, const QString& AText, int APicture) {
-  std::vector<TLogLine*>& siblings = AParent ? AParent->Children : FTopLevel;
-  beginInsertRows(IndexOf(AParent), 0, 0);
-  if (AParent && siblings.empty()) ++FParentCount;
-  TLogLine& line = FLines.emplace_back(TLogLine{AText, APicture, AParent, siblings.size(), {}});
-  siblings.push_back(&line);
+TLogLine* TLogLines::InsertFirst(TLogLine* AParent, const QString& AText, int APicture, int AFrame) {
+  if (AParent) return InsertChild(AParent, AText, APicture);
+  TLogLine& line = FLines.emplace_back(TLogLine{AText, APicture, nullptr, FTopLevel.size(), {}});
+  FTopLevel.push_back(&line);
+  if (AFrame > 0 && FFrame.isActive()) return &line;
+  ShowHeldLines();
+  if (AFrame > 0) FFrame.start(AFrame);
+  return &line;
+}
+
+// The parent and every line before it are shown first, so that the order
+// of arrival holds.
+TLogLine* TLogLines::InsertChild(TLogLine* AParent, const QString& AText, int APicture) {
+  ShowHeldLines();
+  beginInsertRows(ShownIndexOf(AParent), 0, 0);
+  if (AParent->Children.empty()) ++FParentCount;
+  TLogLine& line = FLines.emplace_back(TLogLine{AText, APicture, AParent, AParent->Children.size(), {}});
+  AParent->Children.push_back(&line);
   endInsertRows();
   return &line;
+}
+
+bool TLogLines::ShowHeldLines() {
+  const size_t held = FTopLevel.size() - FShown;
+  if (held == 0) return false;
+  beginInsertRows({}, 0, static_cast<int>(held) - 1);
+  FShown = FTopLevel.size();
+  endInsertRows();
+  return true;
+}
+
+// Lines that keep coming are shown once a frame.
+void TLogLines::FrameOver() {
+  if (ShowHeldLines()) FFrame.start();
 }
 
 void TLogLines::Clear() {
   beginResetModel();
   FTopLevel.clear();
+  FShown = 0;
   FParentCount = 0;
   if (FRetired.empty())
     FRetired.swap(FLines);
@@ -50,7 +82,12 @@ void TLogLines::ReleaseRetiredBlock() {
   if (FRetired.empty()) FReleaseTimer.stop();
 }
 
-QModelIndex TLogLines::IndexOf(const TLogLine* ALine) const {
+QModelIndex TLogLines::IndexOf(const TLogLine* ALine) {
+  if (ALine && !ALine->Parent && ALine->Position >= FShown) ShowHeldLines();
+  return ShownIndexOf(ALine);
+}
+
+QModelIndex TLogLines::ShownIndexOf(const TLogLine* ALine) const {
   return ALine ? createIndex(RowOf(ALine), 0, const_cast<TLogLine*>(ALine)) : QModelIndex();
 }
 
@@ -59,19 +96,20 @@ TLogLine* TLogLines::LineOf(const QModelIndex& AIndex) {
 }
 
 QModelIndex TLogLines::index(int ARow, int AColumn, const QModelIndex& AParent) const {
-  const std::vector<TLogLine*>& siblings = SiblingsOf(LineOf(AParent));
-  if (AColumn != 0 || ARow < 0 || static_cast<size_t>(ARow) >= siblings.size()) return {};
-  return createIndex(ARow, 0, siblings[siblings.size() - 1 - static_cast<size_t>(ARow)]);
+  const TLogLine* parent = LineOf(AParent);
+  const size_t shown = ShownCount(parent);
+  if (AColumn != 0 || ARow < 0 || static_cast<size_t>(ARow) >= shown) return {};
+  return createIndex(ARow, 0, SiblingsOf(parent)[shown - 1 - static_cast<size_t>(ARow)]);
 }
 
 QModelIndex TLogLines::parent(const QModelIndex& AIndex) const {
   const TLogLine* line = LineOf(AIndex);
-  return line ? IndexOf(line->Parent) : QModelIndex();
+  return line ? ShownIndexOf(line->Parent) : QModelIndex();
 }
 
 int TLogLines::rowCount(const QModelIndex& AParent) const {
   if (AParent.column() > 0) return 0;
-  return static_cast<int>(SiblingsOf(LineOf(AParent)).size());
+  return static_cast<int>(ShownCount(LineOf(AParent)));
 }
 
 int TLogLines::columnCount(const QModelIndex&) const { return 1; }

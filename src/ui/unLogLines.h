@@ -31,16 +31,22 @@ class TLogLines : public QAbstractItemModel {
 
   // A new line with AText as the first child of AParent, or as the first
   // top-level line when AParent is none. APicture -1 leaves the picture's
-  // place empty, so that every line's text starts alike.
-  TLogLine* InsertFirst(TLogLine* AParent, const QString& AText, int APicture);
+  // place empty, so that every line's text starts alike. With a frame
+  // (milliseconds, 0 for none), a top-level line that comes within AFrame of
+  // the last one shown is held back until the frame is over and then shown
+  // with all that came meanwhile: a view lays out and draws once a frame
+  // however fast the lines come.
+  TLogLine* InsertFirst(TLogLine* AParent, const QString& AText, int APicture, int AFrame = 0);
+  // Shows the lines held back, at once; false when there were none.
+  bool ShowHeldLines();
   // Removes every line; pointers to lines are invalid afterwards. Their
   // memory is given back a block at a time while the loop is idle, so that
   // emptying a full model is no longer a pause than adding a line.
   void Clear();
   size_t Count() const { return FLines.size(); }
 
-  // The index of a line of this model.
-  QModelIndex IndexOf(const TLogLine* ALine) const;
+  // The index of a line of this model; a line held back is shown first.
+  QModelIndex IndexOf(const TLogLine* ALine);
   // The line of an index of this model; none for the root.
   static TLogLine* LineOf(const QModelIndex& AIndex);
 
@@ -54,13 +60,21 @@ class TLogLines : public QAbstractItemModel {
 
  private:
   const std::vector<TLogLine*>& SiblingsOf(const TLogLine* AParent) const;
+  // The children of AParent (the top-level lines when none) a view sees.
+  size_t ShownCount(const TLogLine* AParent) const;
   int RowOf(const TLogLine* ALine) const;
+  QModelIndex ShownIndexOf(const TLogLine* ALine) const;
+  TLogLine* InsertChild(TLogLine* AParent, const QString& AText, int APicture);
+  void FrameOver();
 
   void ReleaseRetiredBlock();
 
   const TImageList& FImages;
   std::deque<TLogLine> FLines;
   std::vector<TLogLine*> FTopLevel;  // in order of arrival
+  // The first FShown of FTopLevel are shown; the rest are held back.
+  size_t FShown = 0;
+  QTimer FFrame;
   // Lines with children. While there are none, a view laying out the lines
   // learns that none has children without a look at each line.
   size_t FParentCount = 0;

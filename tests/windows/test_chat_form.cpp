@@ -1,10 +1,12 @@
 // The multicast event and the chat window.
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWindow>
 
 #include <stdexcept>
 
 #include "FormsTestApp.h"
+#include "PaintCounter.h"
 #include "Vorn_AI_Form_Chat.h"
 
 namespace {
@@ -180,4 +182,25 @@ TEST(ChatForm, DesignedWindow) {
   EXPECT_EQ(form->EditIn->height(), 21);
 }
 
+// Dialogue lines that come faster than the screen shows them are drawn at
+// most once a frame, and the last of them once its frame is over.
+TEST(ChatForm, ABurstOfDialogueLinesIsDrawnAtTheScreensRate) {
+  TFormPtr<TFormChat> form(new TFormChat);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QTest::qWait(100);
+  const TPaintCounter counter(form->MemoDialog->viewport());
+  const double frameMs = 1000 / form->screen()->refreshRate();
+  QElapsedTimer burst;
+  burst.start();
+  for (int i = 0; i < 100; ++i) {
+    form->AddDialogLine(u"Chat: burst");
+    QCoreApplication::processEvents();
+  }
+  EXPECT_LE(counter.Paints, static_cast<double>(burst.elapsed()) / frameMs + 2) << burst.elapsed() << " ms";
+  EXPECT_EQ(form->MemoDialog->LineCount(), 100);
+  const int paintsInBurst = counter.Paints;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > paintsInBurst; }));
+  EXPECT_TRUE(form->MemoDialog->updatesEnabled());
+}
 }  // namespace

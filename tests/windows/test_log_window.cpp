@@ -1,6 +1,7 @@
 // The log window, its output document, and the log root that assembles the
 // outputs.
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "FormsTestApp.h"
+#include "PaintCounter.h"
 #include "TempFolder.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
@@ -151,10 +153,57 @@ TEST_F(FormLogTest, TheShownTreeDrawsTheNewestLineOnTopAtEveryLevel) {
                                   QStringLiteral("older child")}));
   EXPECT_EQ(Form->Tree->visualRect(TopLevelLine(*Form, 0)).top(), 0);
 
-  // Past the limit the tree shows only what came after it.
+  // Past the limit the tree shows only what came after it, once the frame
+  // it came in is over.
   for (int i = 5; i <= 10005; ++i) Form->AddLine(ltInformation, i, 0, u"line");
-  ProcessEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return DrawnLines(*Form->Tree).size() == 4; }));
   EXPECT_EQ(DrawnLines(*Form->Tree), std::vector<QString>(4, QStringLiteral("line")));
+}
+
+// Lines that come faster than the screen shows them are drawn at most once
+// a frame, and the last of them once its frame is over; meanwhile the lines
+// agree with what views expect of a model.
+TEST_F(FormLogTest, ABurstOfLinesIsDrawnAtTheScreensRate) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QTest::qWait(100);
+  const QAbstractItemModelTester tester(Form->Model);
+  const TPaintCounter counter(Form->Tree->viewport());
+  const double frameMs = 1000 / Form->Tree->screen()->refreshRate();
+  QElapsedTimer burst;
+  burst.start();
+  for (int i = 0; i < 100; ++i) {
+    Form->AddLine(ltInformation, 0, 0, u"burst");
+    QCoreApplication::processEvents();
+  }
+  const double frames = static_cast<double>(burst.elapsed()) / frameMs;
+  EXPECT_LE(counter.Paints, frames + 2) << burst.elapsed() << " ms";
+  const int paintsInBurst = counter.Paints;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > paintsInBurst; }));
+  EXPECT_EQ(TopLevelCount(*Form), 100);
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("burst"));
+}
+
+// A line held back for its frame is shown at once when asked for, and a
+// line under it comes after it; a hidden window shows every line at once.
+TEST_F(FormLogTest, HeldBackLinesAreShownWhenAskedForOrBeforeTheirChildren) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Form->AddLine(ltInformation, 1, 0, u"first");
+  TLogLine* second = Form->AddLine(ltInformation, 2, 0, u"second");
+  Form->AddLine(ltInformation, 3, 0, u"third");
+  ASSERT_EQ(TopLevelCount(*Form), 1);
+  EXPECT_EQ(Form->Model->IndexOf(second).row(), 1);
+  EXPECT_EQ(TopLevelCount(*Form), 3);
+  Form->AddLine(ltInformation, 4, 0, u"fourth");
+  Form->AddLine(ltInformation, 5, 3, u"under third");
+  ASSERT_EQ(TopLevelCount(*Form), 4);
+  EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("fourth"));
+  EXPECT_EQ(Form->Tree->model()->rowCount(TopLevelLine(*Form, 1)), 1);
+
+  Form->Hide();
+  Form->AddLine(ltInformation, 6, 0, u"hidden");
+  EXPECT_EQ(TopLevelCount(*Form), 5);
 }
 
 // Views rely on a model's answers agreeing with each other and with its

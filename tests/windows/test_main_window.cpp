@@ -3,6 +3,7 @@
 // the executable, as at a user's) and runs one child test there.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -190,9 +191,12 @@ TEST(MainWindowChild, StartAndEnd) {
     EXPECT_TRUE(logWindow->Window->Visible());
 
     // Messages of the window reach the log window (the chat agent has logged its start already).
-    const int before = logWindow->Window->Tree->model()->rowCount();
+    // The shown tree takes new lines once a frame.
+    logWindow->Window->Model->ShowHeldLines();
+    const QAbstractItemModel* lines = logWindow->Window->Tree->model();
+    const int before = lines->rowCount();
     form->AddToLog(lgGeneral, ltInformation, "from the main window", {});
-    EXPECT_EQ(logWindow->Window->Tree->model()->rowCount(), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lines->rowCount() == before + 1; }));
 
     // Closed through the window system, as the user closes it.
     QTimer::singleShot(0, form.get(), [&form] { form->windowHandle()->close(); });
