@@ -38,8 +38,22 @@ int32_t TAISource::Reserved6(int64_t /*AId*/) { return 0; }
 int32_t TAISource::Reserved7(int64_t /*AId*/) { return 0; }
 int32_t TAISource::Reserved9(int64_t /*AValue1*/, int64_t /*AValue2*/) { return 0; }
 
-int64_t TAISource::RegisterType(const AnsiString& /*ATypeName*/) {
-  throw EAbstractError(Format("Функция не переопределена \"%s.%s\""_ansi, {ClassName(), "RegisterType"}));
+int64_t TAISource::RegisterType(const AnsiString& /*ATypeName*/) { throw NotProvided("RegisterType"); }
+
+int64_t TAISource::StoreFreim(TAIFreim& /*AFreim*/) { throw NotProvided("StoreFreim"); }
+
+int64_t TAISource::StoreKeyedFreim(const WideString& /*AKey*/, TAIFreim& /*AFreim*/) {
+  throw NotProvided("StoreKeyedFreim");
+}
+
+int64_t TAISource::FindKeyedFreim(const WideString& /*AKey*/) { throw NotProvided("FindKeyedFreim"); }
+
+std::vector<TComPtr<TAIFreim>> TAISource::FreimsLinkingTo(int64_t /*ATarget*/, int64_t /*AType*/) {
+  throw NotProvided("FreimsLinkingTo");
+}
+
+EAbstractError TAISource::NotProvided(const char* AOperation) const {
+  return EAbstractError(Format("Функция не переопределена \"%s.%s\""_ansi, {ClassName(), AOperation}));
 }
 
 int32_t TAISource::CheckFreims() {

@@ -61,6 +61,29 @@ class TAISource : public TAIFreimNamed, public virtual IAISource {
   // fail frame by frame. False here.
   virtual bool LockedByOtherProgram() { return false; }
 
+  // ---- Knowledge: insert only, nothing stored is ever changed or removed ----
+  // These raise (an Exception) when the store cannot be read or written, so
+  // that "not known" and "cannot reach the memory" stay apart.
+  // Here: each raises EAbstractError.
+
+  // Stores AFreim as a new frame: its content is its class's XML form, its
+  // links are those of AFreim.Connects. AFreim.Id 0 takes the next
+  // sequential id (written back into AFreim.Id). The frame and every link are
+  // written together or not at all; afterwards FreimsLinkingTo(target) finds
+  // it for each of its link targets. Answers the id.
+  virtual int64_t StoreFreim(TAIFreim& AFreim);
+  // The frame that stands for AKey (a word, a concept, a type name): the one
+  // stored before under AKey, or AFreim stored now under the id derived from
+  // AKey (negative, never met by sequential ids). Programs sharing one base
+  // reach the same frame for the same key, even when they store it at the
+  // same moment. Answers the id.
+  virtual int64_t StoreKeyedFreim(const WideString& AKey, TAIFreim& AFreim);
+  // The id of the frame stored under AKey, 0 when there is none.
+  virtual int64_t FindKeyedFreim(const WideString& AKey);
+  // The frames that link to ATarget, of type AType (any type when 0), loaded
+  // with their content, oldest first. Answered through an index.
+  virtual std::vector<TComPtr<TAIFreim>> FreimsLinkingTo(int64_t ATarget, int64_t AType);
+
   // Makes sure every base frame of the catalogue exists, creating the
   // missing ones with NewFreim and reporting each step; answers 0. An error
   // raised while one entry is created is reported and the check goes on;
@@ -76,6 +99,7 @@ class TAISource : public TAIFreimNamed, public virtual IAISource {
   void* GetInterface(const TGUID& AIID) noexcept override;
 
  private:
+  EAbstractError NotProvided(const char* AOperation) const;
   void CreateBaseFreim(const _Freim& AEntry);
   void ReportNotOverridden(TLogTypeMessage AType, const char* AOperation);
 };

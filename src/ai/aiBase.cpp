@@ -186,11 +186,34 @@ bool TAIFreimNamed::SaveToXml(TVornXmlNode1* AElement) {
 
 // TAI_Connects
 
-int32_t TAI_Connects::Add(int64_t /*AIdFreim*/) { return -1; }
-bool TAI_Connects::Delete(int64_t /*AIdFreim*/) { return false; }
-bool TAI_Connects::DeleteIndex(int32_t /*AIndex*/) { return false; }
-int64_t TAI_Connects::GetIdFreim(int32_t /*AIndex*/) { return 0; }
-int32_t TAI_Connects::IndexOf(int64_t /*AIdFreim*/) { return -1; }
+int32_t TAI_Connects::Add(int64_t AIdFreim) {
+  Items.push_back(AIdFreim);
+  return static_cast<int32_t>(Items.size()) - 1;
+}
+
+bool TAI_Connects::Clear() {
+  Items.clear();
+  return true;
+}
+
+bool TAI_Connects::Delete(int64_t AIdFreim) { return DeleteIndex(IndexOf(AIdFreim)); }
+
+bool TAI_Connects::DeleteIndex(int32_t AIndex) {
+  if (AIndex < 0 || AIndex >= GetCount()) return false;
+  Items.erase(Items.begin() + AIndex);
+  return true;
+}
+
+int64_t TAI_Connects::GetIdFreim(int32_t AIndex) {
+  return AIndex < 0 || AIndex >= GetCount() ? 0 : Items[static_cast<size_t>(AIndex)];
+}
+
+int32_t TAI_Connects::IndexOf(int64_t AIdFreim) {
+  const auto found = std::find(Items.begin(), Items.end(), AIdFreim);
+  return found == Items.end() ? -1 : static_cast<int32_t>(found - Items.begin());
+}
+
+int32_t TAI_Connects::GetCount() { return static_cast<int32_t>(Items.size()); }
 bool TAI_Connects::Reserved1(int32_t /*AValue*/) { return false; }
 bool TAI_Connects::Reserved2(int32_t /*AValue*/) { return false; }
 bool TAI_Connects::Reserved3(int32_t /*AValue*/, int64_t /*AValue64*/) { return false; }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Vorn_AI_Intf.h"
 #include "unGlobals.h"
@@ -137,20 +138,23 @@ class TAIFreimNamed : public TAIFreim {
 };
 
 // The links of one frame, owned by the frame: an interface handed out by
-// IAIFreim::GetConnects is valid while the frame keeps this object. This list
-// keeps no entries: its operations answer as an empty list; lists that keep
-// links override them.
+// IAIFreim::GetConnects is valid while the frame keeps this object. Entries
+// are frame ids in the order added; the same id may stand more than once.
 class TAI_Connects : public TOwnedInterfacedObject, public virtual IAI_Connects {
  public:
   TAI_Connects() = default;
 
+  // The index of the new entry.
   virtual int32_t Add(int64_t AIdFreim);
-  virtual bool Clear() { return false; }
+  virtual bool Clear();
+  // The first entry of that id; false when there is none.
   virtual bool Delete(int64_t AIdFreim);
   virtual bool DeleteIndex(int32_t AIndex);
+  // 0 outside 0 .. count - 1.
   virtual int64_t GetIdFreim(int32_t AIndex);
+  // The first entry of that id, -1 when none.
   virtual int32_t IndexOf(int64_t AIdFreim);
-  virtual int32_t GetCount() { return 0; }
+  virtual int32_t GetCount();
   // Slot kept for later use; false.
   virtual bool Reserved1(int32_t AValue);
   // Adds the "IdFreim" of every child named exactly "Connect", in order.
@@ -176,6 +180,7 @@ class TAI_Connects : public TOwnedInterfacedObject, public virtual IAI_Connects 
   HRESULT SetOwnerId(int64_t AValue) noexcept override;
 
   int64_t OwnerId = 0;
+  std::vector<int64_t> Items;
 
  protected:
   void* GetInterface(const TGUID& AIID) noexcept override;
