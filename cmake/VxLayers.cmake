@@ -1,7 +1,7 @@
 # The libraries under src/, one per folder, lowest first. A library may use
 # only libraries before it in this list: it sees their public headers and
 # links them, so an include of a folder above it does not compile.
-set(VX_LAYERS base xml log db bus ui ai kb chat module app)
+set(VX_LAYERS base xml log db bus ui ai lang reason kb chat module app)
 
 # vx_layer(<folder> SOURCES <files> [USES <layers>] [LINKS <libraries>]
 #          [PRIVATE_LINKS <libraries>])
