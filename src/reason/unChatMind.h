@@ -19,6 +19,11 @@ class TChatMind {
   // Neither is owned; both outlive the mind.
   TChatMind(TAISource& ASource, const TLineReader& AReader);
 
+  // Makes sure the frame types the mind stores exist in the source (each
+  // registered once by name). Raises when the source cannot be reached;
+  // Answer calls it first when it has not yet succeeded.
+  void RegisterTypes();
+
   // The reply to ALine, in its language. Raises when the knowledge source
   // cannot be read or written: the caller keeps the line and gives it again
   // when the source is back.
