@@ -60,7 +60,3 @@ WideString Capitalized(std::u16string_view AText) {
   if (AText.empty()) return WideString();
   return WideUpperCase(AText.substr(0, 1)) + WideString(AText.substr(1));
 }
-
-WideString SentenceOf(TLanguage ALanguage, const TClause& AClause) {
-  return Capitalized(ClauseText(ALanguage, AClause)) + u".";
-}

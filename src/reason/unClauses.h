@@ -27,5 +27,3 @@ WideString WithArticle(std::u16string_view ANoun);
 WideString JoinList(TLanguage ALanguage, const std::vector<WideString>& AItems);
 // AText with its first letter upper case.
 WideString Capitalized(std::u16string_view AText);
-// "Кошка — животное.": a clause as a sentence.
-WideString SentenceOf(TLanguage ALanguage, const TClause& AClause);

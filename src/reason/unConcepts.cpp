@@ -4,10 +4,9 @@
 
 std::optional<TConcept> TConceptIndex::Find(TLanguage ALanguage, const TTerm& ATerm) {
   if (ATerm.Empty()) return std::nullopt;
-  if (const int64_t id = FSource.FindKeyedFreim(ConceptKey(ALanguage, ATerm)))
-    return TConcept{id, ATerm.Lemma(), ALanguage};
+  if (const int64_t id = FSource.FindKeyedFreim(ConceptKey(ALanguage, ATerm))) return TConcept{id, ATerm.Lemma()};
   const int64_t stem = FSource.FindKeyedFreim(ConceptStemKey(ALanguage, ATerm));
-  return stem ? FindByStem(ALanguage, stem) : std::nullopt;
+  return stem ? FindByStem(stem) : std::nullopt;
 }
 
 TConcept TConceptIndex::Obtain(TLanguage ALanguage, const TTerm& ATerm) {
@@ -22,11 +21,11 @@ TConcept TConceptIndex::Obtain(TLanguage ALanguage, const TTerm& ATerm) {
   unit->SetValue(u"Lemma", ATerm.Lemma());
   unit->SetValue(u"Written", ATerm.Written());
   const int64_t id = FSource.StoreKeyedFreim(ConceptKey(ALanguage, ATerm), *unit);
-  return TConcept{id, ATerm.Lemma(), ALanguage};
+  return TConcept{id, ATerm.Lemma()};
 }
 
-std::optional<TConcept> TConceptIndex::FindByStem(TLanguage ALanguage, int64_t AStemFreim) {
+std::optional<TConcept> TConceptIndex::FindByStem(int64_t AStemFreim) {
   for (const TComPtr<TAIFreim>& freim : FSource.FreimsLinkingTo(AStemFreim, AITypeSemanticUnit))
-    if (const TAIValuesFreim* unit = ValuesOf(freim)) return TConcept{freim->Id, unit->Value(u"Lemma"), ALanguage};
+    if (const TAIValuesFreim* unit = ValuesOf(freim)) return TConcept{freim->Id, unit->Value(u"Lemma")};
   return std::nullopt;
 }

@@ -11,7 +11,6 @@ struct TConcept {
   int64_t Id = 0;
   // The lemma it was first named by: the form shown in replies.
   WideString Name;
-  TLanguage Language = TLanguage::Russian;
 };
 
 class TConceptIndex {
@@ -25,7 +24,7 @@ class TConceptIndex {
   TConcept Obtain(TLanguage ALanguage, const TTerm& ATerm);
 
  private:
-  std::optional<TConcept> FindByStem(TLanguage ALanguage, int64_t AStemFreim);
+  std::optional<TConcept> FindByStem(int64_t AStemFreim);
 
   TAISource& FSource;
 };

@@ -1,5 +1,7 @@
 #include "unDialogueMemory.h"
 
+#include "unKnowledgeKeys.h"
+
 namespace {
 
 // The speaker the mind's own replies are stored under.
@@ -17,7 +19,10 @@ int64_t TDialogueMemory::StoreLine(const TChatLine& ALine, const std::vector<int
     FDialogue = FSource.StoreFreim(*dialogue);
   }
   auto line = NewValuesFreim(AITypeSuggestion);
-  for (const int64_t mentioned : AMentioned) line->Connects->Add(mentioned);
+  for (const int64_t mentioned : AMentioned) {
+    auto mentions = NewValuesFreim(AITypeSugPart, {mentioned});
+    line->Connects->Add(FSource.StoreKeyedFreim(MentionsKey(mentioned), *mentions));
+  }
   return StoreSentence(*line, u"line", ALine.Text, ALine.Speaker, ALine.When);
 }
 
@@ -49,7 +54,9 @@ int64_t TDialogueMemory::StoreSentence(TAIValuesFreim& ASentence, std::u16string
 std::vector<TQuote> TDialogueMemory::LinesAbout(int64_t AConcept, const WideString& ASpeaker, int64_t AExcept,
                                                 size_t ALimit) {
   std::vector<TQuote> quotes;
-  for (const TComPtr<TAIFreim>& freim : FSource.FreimsLinkingTo(AConcept, AITypeSuggestion)) {
+  const int64_t mentions = FSource.FindKeyedFreim(MentionsKey(AConcept));
+  if (!mentions) return quotes;
+  for (const TComPtr<TAIFreim>& freim : FSource.FreimsLinkingTo(mentions, AITypeSuggestion)) {
     const TAIValuesFreim* line = ValuesOf(freim);
     if (!line || freim->Id == AExcept || line->Value(u"Kind") != u"line" || line->Value(u"Speaker") != ASpeaker)
       continue;

@@ -1,7 +1,8 @@
 // The dialogue as frames: each line and each reply a sentence frame linked
 // to the line before (the first to a dialogue frame), with who said it and
-// when; a user's line links also to the concepts it mentions, which is how
-// "what did I say about X" finds it.
+// when; a user's line links also to the mention frame of each concept it
+// names (one keyed frame per concept, linking to it), which is how "what did
+// I say about X" finds it.
 #pragma once
 
 #include "unDateTime.h"

@@ -20,7 +20,7 @@ TFact FactOf(const TAIValuesFreim& AFreim, const TConcept& ASubject, TRelation A
   fact.Id = AFreim.Id;
   fact.Relation = ARelation;
   fact.Subject = ASubject;
-  fact.Object = TConcept{IdValue(AFreim, u"Object"), AFreim.Value(u"ObjectName"), ASubject.Language};
+  fact.Object = TConcept{IdValue(AFreim, u"Object"), AFreim.Value(u"ObjectName")};
   fact.Negated = AFreim.Value(u"Negated") == u"1";
   fact.SubjectForm = AFreim.Value(u"SubjectForm");
   fact.ObjectForm = AFreim.Value(u"ObjectForm");

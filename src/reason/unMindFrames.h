@@ -13,6 +13,7 @@
 inline constexpr int64_t AITypeWord = 81;
 inline constexpr int64_t AITypeWordsComb = 82;
 inline constexpr int64_t AITypeSemanticUnit = 83;
+inline constexpr int64_t AITypeSugPart = 84;
 inline constexpr int64_t AITypeSuggestion = 85;
 inline constexpr int64_t AITypeGraph = 96;
 

@@ -60,7 +60,7 @@ std::vector<TComPtr<TAIFreim>> TMemorySource::FreimsLinkingTo(int64_t ATarget, i
   Reach();
   std::vector<int64_t> ids;
   const auto [first, last] = FLinkedFrom.equal_range(ATarget);
-  for (auto link = first; link != last; ++link)
+  for (auto link = first; link != last; ++link, ++LinksRead)
     if (AType == 0 || FFreims.at(link->second).Type == AType) ids.push_back(link->second);
   std::sort(ids.begin(), ids.end(), [&](int64_t A, int64_t B) { return FAge.at(A) < FAge.at(B); });
   std::vector<TComPtr<TAIFreim>> freims;

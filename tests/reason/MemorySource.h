@@ -26,6 +26,9 @@ class TMemorySource : public TAISource {
   size_t FreimCount(int64_t AType = 0) const;
 
   bool Unreachable = false;
+  // How many link rows FreimsLinkingTo has gone through: what an index range
+  // costs a store.
+  size_t LinksRead = 0;
 
  private:
   struct TStored {

@@ -147,7 +147,9 @@ TEST_P(Dialogue, LinesAndRepliesAreSentenceFramesLinkedInOrder) {
   Tell(Says(Ru, u"кошка", IsA, u"животное"), u"Кошка — животное");
   Tell(AsksIf(Ru, u"кошка", IsA, u"животное"), u"Кошка — животное?");
   const int64_t cat = ConceptId(Ru, u"кошка");
-  const std::vector<TComPtr<TAIFreim>> lines = Source->FreimsLinkingTo(cat, AITypeSuggestion);
+  EXPECT_TRUE(Source->FreimsLinkingTo(cat, AITypeSuggestion).empty()) << "a concept's own links are its knowledge";
+  const std::vector<TComPtr<TAIFreim>> lines =
+      Source->FreimsLinkingTo(Source->FindKeyedFreim(MentionsKey(cat)), AITypeSuggestion);
   ASSERT_EQ(2u, lines.size());
   const TAIValuesFreim* first = ValuesOf(lines[0]);
   ASSERT_TRUE(first);
@@ -187,6 +189,29 @@ TEST(DialogueOnAnUnreachableStore, RaisesAndAnswersOnceTheStoreIsBack) {
   source->Unreachable = true;
   EXPECT_THROW(mind.Reply(AsksIf(Ru, u"кошка", IsA, u"животное"), TChatLine{u"Кошка — животное?", u"Иван", 0}),
                Exception);
+}
+
+TEST(DialogueCost, AnAnswerReadsNoMoreLinksWhenTheBaseAroundItGrows) {
+  auto source = TAIFreim::CreateOwned<TMemorySource>();
+  const TLineReader reader;
+  TChatMind mind(*source, reader);
+  const TChatLine line{u"…", u"Иван", 0};
+  for (const TMeaning& statement : {Says(Ru, u"воробей", IsA, u"птица"), Says(Ru, u"птица", IsA, u"животное"),
+                                    Says(Ru, u"животное", IsA, u"организм"), Says(Ru, u"организм", Can, u"дышать")})
+    mind.Reply(statement, line);
+  const auto linksRead = [&] {
+    const size_t before = source->LinksRead;
+    EXPECT_EQ(u"Да, воробей умеет дышать.", mind.Reply(AsksIf(Ru, u"воробей", Can, u"дышать"), line));
+    return source->LinksRead - before;
+  };
+  const size_t inASmallBase = linksRead();
+  // Many other subjects of the same kinds, and many lines that name them.
+  for (int i = 0; i < 300; ++i) {
+    const WideString cat = u"кошка" + IntToWide(i);
+    mind.Reply(Says(Ru, cat, IsA, u"животное"), line);
+    mind.Reply(AsksIf(Ru, cat, Can, u"дышать"), line);
+  }
+  EXPECT_EQ(inASmallBase, linksRead());
 }
 
 }  // namespace
