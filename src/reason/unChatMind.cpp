@@ -6,7 +6,35 @@
 
 namespace {
 
-bool Readable(TIntent AIntent) { return AIntent != TIntent::Empty && AIntent != TIntent::Unreadable; }
+bool Named(const TTerm& ATerm) { return !ATerm.Empty() && !ATerm.Lemma().empty(); }
+
+// Whether AMeaning holds the names its intent needs; one that does not is
+// not understood rather than learned or answered half.
+bool Complete(const TMeaning& AMeaning) {
+  switch (AMeaning.Intent) {
+    case TIntent::Statement:
+    case TIntent::AskYesNo:
+    case TIntent::Correction:
+    case TIntent::Forget:
+      return Named(AMeaning.Statement.Subject) && Named(AMeaning.Statement.Object);
+    case TIntent::AskWhatIs:
+    case TIntent::AskWhatCan:
+    case TIntent::AskWhatHas:
+    case TIntent::AskAbout:
+    case TIntent::AskWhatISaid:
+    case TIntent::AnswerIt:
+      return Named(AMeaning.Subject);
+    case TIntent::Greeting:
+    case TIntent::Thanks:
+    case TIntent::Farewell:
+    case TIntent::AskWhy:
+      return true;
+    case TIntent::Empty:
+    case TIntent::Unreadable:
+      break;
+  }
+  return false;
+}
 
 // The language of a line left unread: Russian when it has a Cyrillic letter.
 TLanguage ScriptOf(std::u16string_view AText) {
@@ -41,8 +69,8 @@ WideString TChatMind::Answer(const TChatLine& ALine) {
 WideString TChatMind::Reply(const TMeaning& AMeaning, const TChatLine& ALine) {
   if (!FTypesRegistered) RegisterTypes();
   FFacts.Refresh();
-  const int64_t line =
-      FMemory.StoreLine(ALine, Readable(AMeaning.Intent) ? Mentioned(AMeaning) : std::vector<int64_t>());
+  const bool complete = Complete(AMeaning);
+  const int64_t line = FMemory.StoreLine(ALine, complete ? Mentioned(AMeaning) : std::vector<int64_t>());
   TMindReply reply = Respond(AMeaning, ALine, line);
   FMemory.StoreReply(reply.Text, ALine.When, line, reply.Support);
   if (AMeaning.Intent != TIntent::AskWhy) FLastSupport = std::move(reply.Support);
@@ -53,6 +81,8 @@ WideString TChatMind::Reply(const TMeaning& AMeaning, const TChatLine& ALine) {
 TMindReply TChatMind::Respond(const TMeaning& AMeaning, const TChatLine& ALine, int64_t ALineId) {
   const TLanguage language = AMeaning.Language;
   if (ALine.Text.size() > LineLengthLimit) return TMindReply{ReplyTexts::TooLong(language), {}, {}};
+  if (AMeaning.Intent != TIntent::Empty && !Complete(AMeaning))
+    return TMindReply{ReplyTexts::Unreadable(language), {}, {}};
   const TUtterance utterance{ALineId, ALine.Text, ALine.Speaker, WhenText(ALine.When)};
   switch (AMeaning.Intent) {
     case TIntent::Empty:
@@ -112,7 +142,7 @@ std::vector<int64_t> TChatMind::Mentioned(const TMeaning& AMeaning) {
   for (const TWord& word : AMeaning.Words) terms.push_back(TTerm{{word}});
   std::vector<int64_t> concepts;
   for (const TTerm& term : terms) {
-    if (term.Empty()) continue;
+    if (!Named(term)) continue;
     const int64_t id = FConcepts.Obtain(AMeaning.Language, term).Id;
     if (std::find(concepts.begin(), concepts.end(), id) == concepts.end()) concepts.push_back(id);
   }

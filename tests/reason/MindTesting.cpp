@@ -37,7 +37,9 @@ TTerm Term(std::u16string_view AWords) {
   TTerm term;
   for (const std::u16string_view word : Split(AWords, u' ')) {
     const std::vector<std::u16string_view> parts = Split(word, u'|');
-    const auto part = [&](size_t AIndex) { return WideString(parts[std::min(AIndex, parts.size() - 1)]); };
+    const auto part = [&](size_t AIndex) {
+      return parts.empty() ? WideString() : WideString(parts[std::min(AIndex, parts.size() - 1)]);
+    };
     term.Words.push_back(TWord{part(0), part(0), part(1), part(2)});
   }
   return term;

@@ -12,7 +12,8 @@
 #include "unChatMind.h"
 
 // "кошки|кошка|кошк": a word as written, its lemma and stem; a part left
-// out repeats the one before. Words are separated by blanks.
+// out repeats the one before; "|" is a word with nothing known of it. Words
+// are separated by blanks.
 TTerm Term(std::u16string_view AWords);
 
 TMeaning Says(TLanguage ALanguage, std::u16string_view ASubject, TRelation ARelation, std::u16string_view AObject,

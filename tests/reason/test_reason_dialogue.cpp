@@ -114,12 +114,32 @@ TEST_P(Dialogue, SmallTalkAndNonsenseTeachNothing) {
       {unreadable, "Я не понял эту фразу."},
       {Asks(TIntent::Unreadable, En), "I did not understand that."},
       {Asks(TIntent::AskWhy, Ru), "Мой прошлый ответ ни на что не опирался"},
+      // a reader that found no names is not taken at its word
+      {Says(Ru, u"", IsA, u"животное"), "Я не понял эту фразу."},
+      {Asks(TIntent::AskWhatIs, En, u""), "I did not understand that."},
+      {Asks(TIntent::AnswerIt, Ru, u"|"), "Я не понял эту фразу."},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.Reply);
     EXPECT_THAT(Tell(row.Line), StartsWith(row.Reply));
   }
   EXPECT_EQ(0, ConceptId(Ru, u"абырвалг")) << "an unreadable line names no concept";
+  EXPECT_EQ(0, ConceptId(Ru, u"животное")) << "nor does a statement without its subject";
+}
+
+TEST_P(Dialogue, WhatOneMindLearnsAnotherOnTheSameBaseAnswersAtItsNextLine) {
+  TChatMind other(*Source, Reader());
+  const TChatLine line{u"…", u"Мария", Clock};
+  EXPECT_EQ(u"Я не знаю, что такое кошка. Что это?", other.Reply(Asks(TIntent::AskWhatIs, Ru, u"кошка"), line));
+  Tell(Says(Ru, u"кошка", IsA, u"животное"));
+  EXPECT_EQ(u"Кошка — животное.", other.Reply(Asks(TIntent::AskWhatIs, Ru, u"кошка"), line));
+  Tell(Forgets(Ru, u"кошка", IsA, u"животное"));
+  EXPECT_EQ(u"Я не знаю, что такое кошка. Что это?", other.Reply(Asks(TIntent::AskWhatIs, Ru, u"кошка"), line));
+
+  Tell(Says(Ru, u"кошка", IsA, u"животное"));
+  Mind.reset();  // a restart: a new mind over the same base
+  Mind = std::make_unique<TChatMind>(*Source, Reader());
+  EXPECT_EQ("Кошка — животное.", Tell(Asks(TIntent::AskWhatIs, Ru, u"кошка")));
 }
 
 TEST_P(Dialogue, LongAndHostileLinesGetAPoliteReply) {
