@@ -43,7 +43,7 @@ TMindReply TAnswerer::YesNo(TLanguage ALanguage, const TStatement& AStatement) {
   const std::optional<TConcept> object = FConcepts.Find(ALanguage, AStatement.Object);
   std::optional<TVerdict> verdict;
   if (object) verdict = FInference.Ask(*subject, AStatement.Relation, *object);
-  if (!verdict) return TMindReply{ReplyTexts::NotKnown(ALanguage), {}, {}};
+  if (!verdict) return PlainReply(ReplyTexts::NotKnown(ALanguage));
   // A "no" takes the object's form from the statement that decided it
   // ("у змеи нет ног"), a "yes" from the question.
   const WideString objectForm =
@@ -74,12 +74,12 @@ TMindReply TAnswerer::WhatHas(TLanguage ALanguage, const TTerm& ASubject) {
 
 TMindReply TAnswerer::About(TLanguage ALanguage, const TTerm& ASubject) {
   const std::optional<TConcept> subject = FConcepts.Find(ALanguage, ASubject);
-  if (!subject) return TMindReply{ReplyTexts::NothingKnownAbout(ALanguage, FormOf(ASubject)), {}, {}};
+  if (!subject) return PlainReply(ReplyTexts::NothingKnownAbout(ALanguage, FormOf(ASubject)));
   const std::vector<TFinding> kinds = FInference.Collect(*subject, TRelation::IsA);
   const std::vector<TFinding> abilities = FInference.Collect(*subject, TRelation::Can);
   const std::vector<TFinding> belongings = FInference.Collect(*subject, TRelation::Has);
   std::vector<TFact> support = SupportOf({&kinds, &abilities, &belongings});
-  if (support.empty()) return TMindReply{ReplyTexts::NothingKnownAbout(ALanguage, FormOf(ASubject)), {}, {}};
+  if (support.empty()) return PlainReply(ReplyTexts::NothingKnownAbout(ALanguage, FormOf(ASubject)));
   return TMindReply{ReplyTexts::About(ALanguage, subject->Name, kinds, abilities, belongings), std::move(support), {}};
 }
 
@@ -88,6 +88,6 @@ TMindReply TAnswerer::WhatWasSaid(TLanguage ALanguage, const TTerm& ASubject, co
   const std::optional<TConcept> subject = FConcepts.Find(ALanguage, ASubject);
   const std::vector<TQuote> quotes =
       subject ? FMemory.LinesAbout(subject->Id, ASpeaker, AAsking, QuoteLimit) : std::vector<TQuote>();
-  if (quotes.empty()) return TMindReply{ReplyTexts::YouSaidNothing(ALanguage, FormOf(ASubject)), {}, {}};
-  return TMindReply{ReplyTexts::YouSaid(ALanguage, FormOf(ASubject), quotes), {}, {}};
+  if (quotes.empty()) return PlainReply(ReplyTexts::YouSaidNothing(ALanguage, FormOf(ASubject)));
+  return PlainReply(ReplyTexts::YouSaid(ALanguage, FormOf(ASubject), quotes));
 }

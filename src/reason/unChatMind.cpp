@@ -71,30 +71,29 @@ WideString TChatMind::Reply(const TMeaning& AMeaning, const TChatLine& ALine) {
   FFacts.Refresh();
   const bool complete = Complete(AMeaning);
   const int64_t line = FMemory.StoreLine(ALine, complete ? Mentioned(AMeaning) : std::vector<int64_t>());
-  TMindReply reply = Respond(AMeaning, ALine, line);
+  TMindReply reply = Respond(AMeaning, complete, ALine, line);
   FMemory.StoreReply(reply.Text, ALine.When, line, reply.Support);
   if (AMeaning.Intent != TIntent::AskWhy) FLastSupport = std::move(reply.Support);
   FAskedBack = std::move(reply.Asked);
   return reply.Text;
 }
 
-TMindReply TChatMind::Respond(const TMeaning& AMeaning, const TChatLine& ALine, int64_t ALineId) {
+TMindReply TChatMind::Respond(const TMeaning& AMeaning, bool AComplete, const TChatLine& ALine, int64_t ALineId) {
   const TLanguage language = AMeaning.Language;
-  if (ALine.Text.size() > LineLengthLimit) return TMindReply{ReplyTexts::TooLong(language), {}, {}};
-  if (AMeaning.Intent != TIntent::Empty && !Complete(AMeaning))
-    return TMindReply{ReplyTexts::Unreadable(language), {}, {}};
+  if (ALine.Text.size() > LineLengthLimit) return PlainReply(ReplyTexts::TooLong(language));
+  if (AMeaning.Intent != TIntent::Empty && !AComplete) return PlainReply(ReplyTexts::Unreadable(language));
   const TUtterance utterance{ALineId, ALine.Text, ALine.Speaker, WhenText(ALine.When)};
   switch (AMeaning.Intent) {
     case TIntent::Empty:
-      return TMindReply{ReplyTexts::Empty(language), {}, {}};
+      return PlainReply(ReplyTexts::Empty(language));
     case TIntent::Unreadable:
-      return TMindReply{ReplyTexts::Unreadable(language), {}, {}};
+      return PlainReply(ReplyTexts::Unreadable(language));
     case TIntent::Greeting:
-      return TMindReply{ReplyTexts::Greeting(language), {}, {}};
+      return PlainReply(ReplyTexts::Greeting(language));
     case TIntent::Thanks:
-      return TMindReply{ReplyTexts::Thanks(language), {}, {}};
+      return PlainReply(ReplyTexts::Thanks(language));
     case TIntent::Farewell:
-      return TMindReply{ReplyTexts::Farewell(language), {}, {}};
+      return PlainReply(ReplyTexts::Farewell(language));
     case TIntent::Statement:
       return FTeacher.Learn(language, AMeaning.Statement, utterance);
     case TIntent::AskWhatIs:
@@ -118,17 +117,16 @@ TMindReply TChatMind::Respond(const TMeaning& AMeaning, const TChatLine& ALine, 
     case TIntent::AnswerIt:
       return AnswerAskedBack(AMeaning, utterance);
   }
-  return TMindReply{ReplyTexts::Unreadable(language), {}, {}};
+  return PlainReply(ReplyTexts::Unreadable(language));
 }
 
 TMindReply TChatMind::Explain(TLanguage ALanguage) const {
-  if (FLastSupport.empty()) return TMindReply{ReplyTexts::NothingToExplain(ALanguage), {}, {}};
+  if (FLastSupport.empty()) return PlainReply(ReplyTexts::NothingToExplain(ALanguage));
   return TMindReply{ReplyTexts::Because(ALanguage, FLastSupport), FLastSupport, {}};
 }
 
 TMindReply TChatMind::AnswerAskedBack(const TMeaning& AMeaning, const TUtterance& AUtterance) {
-  if (!FAskedBack || AMeaning.Subject.Empty())
-    return TMindReply{ReplyTexts::NoQuestionAsked(AMeaning.Language), {}, {}};
+  if (!FAskedBack || AMeaning.Subject.Empty()) return PlainReply(ReplyTexts::NoQuestionAsked(AMeaning.Language));
   TStatement statement;
   statement.Subject = FAskedBack->Subject;
   statement.Relation = TRelation::IsA;

@@ -28,7 +28,8 @@ class TChatMind {
   static constexpr size_t LineLengthLimit = 2000;
 
  private:
-  TMindReply Respond(const TMeaning& AMeaning, const TChatLine& ALine, int64_t ALineId);
+  // AComplete: whether AMeaning holds the names its intent needs.
+  TMindReply Respond(const TMeaning& AMeaning, bool AComplete, const TChatLine& ALine, int64_t ALineId);
   // What the last answer rested on, with who said each and when.
   TMindReply Explain(TLanguage ALanguage) const;
   TMindReply AnswerAskedBack(const TMeaning& AMeaning, const TUtterance& AUtterance);

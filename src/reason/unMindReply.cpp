@@ -5,3 +5,5 @@ WideString FormOf(const TTerm& ATerm) {
   for (const TWord& word : ATerm.Words) form += (form.empty() ? u"" : u" ") + word.Normal;
   return form;
 }
+
+TMindReply PlainReply(WideString AText) { return TMindReply{std::move(AText), {}, {}}; }

@@ -19,6 +19,9 @@ struct TMindReply {
   std::optional<TAskedBack> Asked;
 };
 
+// A reply that rests on nothing and asks nothing.
+TMindReply PlainReply(WideString AText);
+
 // The words of ATerm as the speaker wrote them, normalised: "у кошки", "о
 // кошке" need the case the speaker used.
 WideString FormOf(const TTerm& ATerm);

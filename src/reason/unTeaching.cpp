@@ -93,7 +93,7 @@ TMindReply TTeacher::Forget(TLanguage ALanguage, const TStatement& AStatement, c
   if (saying.empty()) {
     const TClause clause{AStatement.Relation,       AStatement.Negated,         AStatement.Subject.Lemma(),
                          AStatement.Object.Lemma(), FormOf(AStatement.Subject), FormOf(AStatement.Object)};
-    return TMindReply{ReplyTexts::NothingToForget(ALanguage, clause), {}, {}};
+    return PlainReply(ReplyTexts::NothingToForget(ALanguage, clause));
   }
   for (const TFact& fact : saying) FFacts.Retract(fact, AUtterance, u"forget");
   return TMindReply{ReplyTexts::Forgotten(ALanguage, ClauseOf(saying.front())), saying, {}};
