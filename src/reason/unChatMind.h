@@ -3,16 +3,9 @@
 // One thread uses a mind, its reader and its source.
 #pragma once
 
-#include "Vorn_AI_Source.h"
-#include "unDateTime.h"
+#include "unAnswering.h"
 #include "unLineReader.h"
-
-// One line of the dialogue and who said it when.
-struct TChatLine {
-  WideString Text;
-  WideString Speaker;
-  TDateTime When = 0;
-};
+#include "unTeaching.h"
 
 class TChatMind {
  public:
@@ -28,8 +21,32 @@ class TChatMind {
   // cannot be read or written: the caller keeps the line and gives it again
   // when the source is back.
   WideString Answer(const TChatLine& ALine);
+  // The reply to ALine read as AMeaning; raises as Answer.
+  WideString Reply(const TMeaning& AMeaning, const TChatLine& ALine);
+
+  // A longer line is not read: it gets a polite reply at once.
+  static constexpr size_t LineLengthLimit = 2000;
 
  private:
+  // AComplete: whether AMeaning holds the names its intent needs.
+  TMindReply Respond(const TMeaning& AMeaning, bool AComplete, const TChatLine& ALine, int64_t ALineId);
+  // What the last answer rested on, with who said each and when.
+  TMindReply Explain(TLanguage ALanguage) const;
+  TMindReply AnswerAskedBack(const TMeaning& AMeaning, const TUtterance& AUtterance);
+  // The concepts AMeaning names, made where new.
+  std::vector<int64_t> Mentioned(const TMeaning& AMeaning);
+
   TAISource& FSource;
   const TLineReader& FReader;
+  bool FTypesRegistered = false;
+  TMindTypes FTypes;
+  TConceptIndex FConcepts;
+  TFactBase FFacts;
+  TInference FInference;
+  TDialogueMemory FMemory;
+  TTeacher FTeacher;
+  TAnswerer FAnswerer;
+  // What the last answer rested on, for "why?".
+  std::vector<TFact> FLastSupport;
+  std::optional<TAskedBack> FAskedBack;
 };

@@ -13,3 +13,5 @@ WideString ConceptKey(TLanguage ALanguage, const TTerm& ATerm) {
 WideString ConceptStemKey(TLanguage ALanguage, const TTerm& ATerm) {
   return u"s:" + LanguageTag(ALanguage) + u":" + ATerm.Stem();
 }
+
+WideString MentionsKey(int64_t AConcept) { return u"m:" + IntToWide(AConcept); }

@@ -8,3 +8,6 @@
 WideString ConceptKey(TLanguage ALanguage, const TTerm& ATerm);
 // "s:ru:бел медвед": the same concept by the words' stems.
 WideString ConceptStemKey(TLanguage ALanguage, const TTerm& ATerm);
+// "m:-123": where the lines that mention a concept link, so that the
+// concept's own links stay its knowledge however much it is talked about.
+WideString MentionsKey(int64_t AConcept);
