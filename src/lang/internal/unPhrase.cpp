@@ -1,0 +1,113 @@
+#include "unPhrase.h"
+
+#include <algorithm>
+
+bool IsWord(const TReadToken& AToken, TWordList AWords) {
+  return AToken.Kind == TLineToken::TKind::Word &&
+         std::find(AWords.begin(), AWords.end(), AToken.Word.Normal) != AWords.end();
+}
+
+bool IsKind(const TReadToken& AToken, TLineToken::TKind AKind) { return AToken.Kind == AKind; }
+
+namespace {
+
+// The number of tokens APhrase covers at the start of ATokens, or none.
+std::optional<size_t> PhraseLength(TTokens ATokens, std::u16string_view APhrase) {
+  size_t at = 0;
+  while (!APhrase.empty()) {
+    const size_t space = APhrase.find(u' ');
+    const std::u16string_view word = APhrase.substr(0, space);
+    if (at >= ATokens.size() || !IsWord(ATokens[at], {word})) return std::nullopt;
+    ++at;
+    APhrase = space == std::u16string_view::npos ? std::u16string_view() : APhrase.substr(space + 1);
+  }
+  return at;
+}
+
+}  // namespace
+
+bool StartsWith(TTokens ATokens, std::u16string_view APhrase) { return PhraseLength(ATokens, APhrase).has_value(); }
+
+std::optional<TTokens> After(TTokens ATokens, TWordList APhrases) {
+  for (std::u16string_view phrase : APhrases)
+    if (auto length = PhraseLength(ATokens, phrase)) return ATokens.subspan(*length);
+  return std::nullopt;
+}
+
+TTokens Skip(TTokens ATokens, size_t ACount) { return ATokens.subspan(std::min(ACount, ATokens.size())); }
+
+std::optional<size_t> FindWord(TTokens ATokens, TWordList AWords, size_t AFrom) {
+  for (size_t at = AFrom; at < ATokens.size(); ++at)
+    if (IsWord(ATokens[at], AWords)) return at;
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKind(TTokens ATokens, TLineToken::TKind AKind, size_t AFrom) {
+  for (size_t at = AFrom; at < ATokens.size(); ++at)
+    if (ATokens[at].Kind == AKind) return at;
+  return std::nullopt;
+}
+
+std::optional<size_t> FindLemma(TTokens ATokens, std::u16string_view ALemma, size_t AFrom) {
+  for (size_t at = AFrom; at < ATokens.size(); ++at)
+    if (ATokens[at].Kind == TLineToken::TKind::Word && ATokens[at].Word.Lemma == ALemma) return at;
+  return std::nullopt;
+}
+
+TTokens SkipLeading(TTokens ATokens, TWordList ASkipped) {
+  while (!ATokens.empty() && IsWord(ATokens.front(), ASkipped)) ATokens = ATokens.subspan(1);
+  return ATokens;
+}
+
+TTokens SkipKind(TTokens ATokens, TLineToken::TKind AKind) {
+  while (!ATokens.empty() && ATokens.front().Kind == AKind) ATokens = ATokens.subspan(1);
+  return ATokens;
+}
+
+std::optional<TTerm> TermOf(TTokens ATokens) {
+  if (ATokens.empty()) return std::nullopt;
+  TTerm term;
+  for (const TReadToken& token : ATokens) {
+    if (token.Kind != TLineToken::TKind::Word) return std::nullopt;
+    term.Words.push_back(token.Word);
+  }
+  return term;
+}
+
+namespace {
+
+// "Я не знаю", "It is ...": a pronoun or a question word is no subject.
+bool IsPronoun(TTokens ATokens) {
+  return ATokens.size() == 1 &&
+         IsWord(ATokens.front(),
+                {u"я", u"ты",  u"мы", u"вы", u"он",  u"она", u"оно",  u"они",  u"это",  u"что",  u"кто",
+                 u"i", u"you", u"we", u"he", u"she", u"it",  u"they", u"this", u"that", u"what", u"who"});
+}
+
+}  // namespace
+
+std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated) {
+  if (IsPronoun(ASubject)) return std::nullopt;
+  std::optional<TTerm> subject = TermOf(ASubject);
+  std::optional<TTerm> object = TermOf(AObject);
+  if (!subject || !object) return std::nullopt;
+  return TStatement{std::move(*subject), ARelation, std::move(*object), ANegated};
+}
+
+TMeaning MeaningOf(TIntent AIntent) {
+  TMeaning meaning;
+  meaning.Intent = AIntent;
+  return meaning;
+}
+
+TMeaning MeaningOf(TIntent AIntent, TStatement AStatement) {
+  TMeaning meaning = MeaningOf(AIntent);
+  meaning.Statement = std::move(AStatement);
+  return meaning;
+}
+
+TMeaning MeaningOf(TIntent AIntent, TTerm ASubject) {
+  TMeaning meaning = MeaningOf(AIntent);
+  meaning.Subject = std::move(ASubject);
+  return meaning;
+}

@@ -1,0 +1,289 @@
+#include "unRussianForms.h"
+
+namespace {
+
+using TKind = TLineToken::TKind;
+
+constexpr TWordList CanVerbs = {u"умею",     u"умеешь",   u"умеет",    u"умеем",   u"умеете", u"умеют",
+                                u"могу",     u"можешь",   u"может",    u"можем",   u"можете", u"могут",
+                                u"способен", u"способна", u"способно", u"способны"};
+constexpr TWordList HasWords = {u"есть", u"имеется", u"имеются"};
+constexpr TWordList HasNotWords = {u"нет", u"нету"};
+constexpr TWordList About = {u"о", u"об", u"обо", u"про"};
+
+bool EndsWith(std::u16string_view AWord, std::u16string_view AEnd) {
+  return AWord.size() >= AEnd.size() && AWord.substr(AWord.size() - AEnd.size()) == AEnd;
+}
+
+bool EndsWithAny(std::u16string_view AWord, TWordList AEnds) {
+  for (std::u16string_view end : AEnds)
+    if (EndsWith(AWord, end)) return true;
+  return false;
+}
+
+bool IsInfinitive(const TReadToken& AToken) {
+  return AToken.Kind == TKind::Word &&
+         EndsWithAny(AToken.Word.Normal, {u"ть", u"ти", u"чь", u"ться", u"тись", u"чься"});
+}
+
+// "летают", "ловит": a form of a verb other than its infinitive.
+bool IsFiniteVerb(const TReadToken& AToken) {
+  return AToken.Kind == TKind::Word && !IsInfinitive(AToken) && AToken.Word.Lemma != AToken.Word.Normal &&
+         EndsWithAny(AToken.Word.Lemma, {u"ть", u"ти", u"чь", u"ться", u"чься"});
+}
+
+bool IsAdjective(const TReadToken& AToken) {
+  return AToken.Kind == TKind::Word && EndsWithAny(AToken.Word.Lemma, {u"ый", u"ий", u"ой"}) &&
+         EndsWithAny(AToken.Word.Normal, {u"ый",  u"ий",  u"ой",  u"ая", u"яя", u"ое", u"ее", u"ые", u"ие", u"ого",
+                                          u"его", u"ому", u"ему", u"ым", u"им", u"ых", u"их", u"ую", u"юю", u"ей"});
+}
+
+// Where a name that opens ATokens ends when nothing marks it: its
+// adjectives and the noun after them ("белого медведя | хвост").
+size_t NameEnd(TTokens ATokens) {
+  if (ATokens.size() < 2) return ATokens.size();
+  size_t end = 0;
+  while (end + 1 < ATokens.size() && IsAdjective(ATokens[end])) ++end;
+  ++end;
+  return end < ATokens.size() ? end : 1;
+}
+
+bool NegatedBefore(TTokens ATokens, size_t AAt) { return AAt > 0 && IsWord(ATokens[AAt - 1], {u"не"}); }
+
+// "X [не] является Y", "X — [это] [не] Y", "X [это] [не] Y".
+std::optional<TStatement> ReadIsA(TTokens ATokens) {
+  if (auto at = FindLemma(ATokens, u"являться")) {
+    const bool negated = NegatedBefore(ATokens, *at);
+    return MakeStatement(ATokens.first(*at - negated), TRelation::IsA, Skip(ATokens, *at + 1), negated);
+  }
+  std::optional<size_t> at = FindKind(ATokens, TKind::Dash);
+  if (!at) at = FindWord(ATokens, {u"это"});
+  if (!at) at = FindWord(ATokens, {u"не"});
+  if (!at) return std::nullopt;
+  TTokens object = SkipLeading(Skip(ATokens, *at + 1), {u"это"});
+  const bool negated = IsWord(ATokens[*at], {u"не"}) || StartsWith(object, u"не");
+  if (StartsWith(object, u"не")) object = Skip(object, 1);
+  return MakeStatement(ATokens.first(*at), TRelation::IsA, object, negated);
+}
+
+// "у X есть Y", "у X нет Y", "у X Y".
+std::optional<TStatement> ReadHas(TTokens ATokens) {
+  if (!StartsWith(ATokens, u"у")) return std::nullopt;
+  const TTokens rest = Skip(ATokens, 1);
+  if (auto at = FindWord(rest, HasWords))
+    return MakeStatement(rest.first(*at), TRelation::Has, Skip(rest, *at + 1), false);
+  if (auto at = FindWord(rest, HasNotWords))
+    return MakeStatement(rest.first(*at), TRelation::Has, Skip(rest, *at + 1), true);
+  const size_t end = NameEnd(rest);
+  return MakeStatement(rest.first(end), TRelation::Has, Skip(rest, end), false);
+}
+
+// "X [не] умеет/может Y", and "X [не] летает" as "X [не] умеет летать"
+// (the verb's lemma is its infinitive).
+std::optional<TStatement> ReadCan(TTokens ATokens) {
+  if (auto at = FindWord(ATokens, CanVerbs)) {
+    const bool negated = NegatedBefore(ATokens, *at);
+    return MakeStatement(ATokens.first(*at - negated), TRelation::Can, Skip(ATokens, *at + 1), negated);
+  }
+  // Only a verb that ends the line: "Кошка ловит мышей" is not a skill.
+  const size_t last = ATokens.size() - 1;
+  if (last == 0 || !IsFiniteVerb(ATokens[last])) return std::nullopt;
+  const bool negated = NegatedBefore(ATokens, last);
+  return MakeStatement(ATokens.first(last - negated), TRelation::Can, Skip(ATokens, last), negated);
+}
+
+std::optional<TStatement> ReadStatement(TTokens ATokens) {
+  if (StartsWith(ATokens, u"у")) return ReadHas(ATokens);
+  if (auto statement = ReadCan(ATokens)) return statement;
+  return ReadIsA(ATokens);
+}
+
+std::optional<TMeaning> ReadTermQuestion(TTokens ATokens, TIntent AIntent, size_t AFrom) {
+  std::optional<TTerm> term = TermOf(Skip(ATokens, AFrom));
+  if (!term) return std::nullopt;
+  return MeaningOf(AIntent, std::move(*term));
+}
+
+// "X — это что такое", "X это кто": X.
+std::optional<TTokens> SubjectBeforeWhat(TTokens ATokens) {
+  TTokens rest = ATokens;
+  if (!rest.empty() && IsWord(rest.back(), {u"такое", u"такой", u"такая", u"такие"}))
+    rest = rest.first(rest.size() - 1);
+  if (rest.size() < 3 || !IsWord(rest.back(), {u"что", u"кто"})) return std::nullopt;
+  rest = rest.first(rest.size() - 1);
+  const bool marked = IsWord(rest.back(), {u"это"}) || IsKind(rest.back(), TKind::Dash);
+  if (!marked) return std::nullopt;
+  while (!rest.empty() && (IsWord(rest.back(), {u"это"}) || IsKind(rest.back(), TKind::Dash)))
+    rest = rest.first(rest.size() - 1);
+  if (rest.empty()) return std::nullopt;
+  return rest;
+}
+
+// "что такое X", "кто такой X", "что значит X", "X — это что такое".
+std::optional<TMeaning> ReadWhatIs(TTokens ATokens) {
+  if (auto rest = After(ATokens, {u"что такое", u"что это такое", u"что значит", u"что означает"}))
+    return ReadTermQuestion(SkipKind(*rest, TKind::Dash), TIntent::AskWhatIs, 0);
+  if (auto subject = SubjectBeforeWhat(ATokens)) return ReadTermQuestion(*subject, TIntent::AskWhatIs, 0);
+  if (StartsWith(ATokens, u"кто")) {
+    const TTokens rest = SkipLeading(Skip(ATokens, 1), {u"это"});
+    if (!rest.empty() && IsWord(rest.front(), {u"такой", u"такая", u"такое", u"такие", u"таков", u"такова"}))
+      return ReadTermQuestion(rest, TIntent::AskWhatIs, 1);
+  }
+  return std::nullopt;
+}
+
+// "что умеет [делать] X", "что X умеет [делать]".
+std::optional<TMeaning> ReadWhatCan(TTokens ATokens) {
+  if (!StartsWith(ATokens, u"что") || ATokens.size() < 3) return std::nullopt;
+  TTokens rest = Skip(ATokens, 1);
+  if (IsWord(rest.front(), CanVerbs))
+    return ReadTermQuestion(SkipLeading(Skip(rest, 1), {u"делать"}), TIntent::AskWhatCan, 0);
+  if (IsWord(rest.back(), {u"делать"})) rest = rest.first(rest.size() - 1);
+  if (!rest.empty() && IsWord(rest.back(), CanVerbs))
+    return ReadTermQuestion(rest.first(rest.size() - 1), TIntent::AskWhatCan, 0);
+  return std::nullopt;
+}
+
+// "что есть у X", "что у X есть", "что у X".
+std::optional<TMeaning> ReadWhatHas(TTokens ATokens) {
+  if (StartsWith(ATokens, u"что есть у")) return ReadTermQuestion(ATokens, TIntent::AskWhatHas, 3);
+  if (!StartsWith(ATokens, u"что у")) return std::nullopt;
+  TTokens rest = Skip(ATokens, 2);
+  if (!rest.empty() && IsWord(rest.back(), HasWords)) rest = rest.first(rest.size() - 1);
+  return ReadTermQuestion(rest, TIntent::AskWhatHas, 0);
+}
+
+// The name after "о"/"про" that ends an opening.
+std::optional<TMeaning> ReadAboutTail(TTokens ATokens, TIntent AIntent) {
+  if (ATokens.empty() || !IsWord(ATokens.front(), About)) return std::nullopt;
+  return ReadTermQuestion(ATokens, AIntent, 1);
+}
+
+// "что ты знаешь о X", "что тебе известно про X", "расскажи [мне] о X".
+std::optional<TMeaning> ReadAbout(TTokens ATokens) {
+  if (auto rest = After(ATokens, {u"что ты знаешь", u"что вы знаете", u"что знаешь", u"что тебе известно",
+                                  u"что вам известно", u"что известно"}))
+    return ReadAboutTail(*rest, TIntent::AskAbout);
+  if (!ATokens.empty() && IsWord(ATokens.front(), {u"расскажи", u"расскажите"}))
+    return ReadAboutTail(SkipLeading(Skip(ATokens, 1), {u"мне", u"что-нибудь", u"все", u"что", u"знаешь"}),
+                         TIntent::AskAbout);
+  return std::nullopt;
+}
+
+// "что я говорил о X", "что я сказала про X".
+std::optional<TMeaning> ReadWhatISaid(TTokens ATokens) {
+  if (!StartsWith(ATokens, u"что я") || ATokens.size() < 4) return std::nullopt;
+  if (!IsWord(ATokens[2], {u"говорил", u"говорила", u"сказал", u"сказала", u"рассказывал", u"рассказывала", u"писал",
+                           u"писала", u"говорил-то"}))
+    return std::nullopt;
+  return ReadAboutTail(SkipLeading(Skip(ATokens, 3), {u"тебе", u"вам"}), TIntent::AskWhatISaid);
+}
+
+bool IsWhy(TTokens ATokens) {
+  const TTokens rest = SkipLeading(ATokens, {u"а", u"и"});
+  return !rest.empty() && IsWord(rest.front(), {u"почему", u"отчего", u"зачем"}) &&
+         (rest.size() == 1 || (rest.size() == 2 && IsWord(rest[1], {u"так", u"же", u"это"})));
+}
+
+// "является ли X Y", "есть ли у X Y", "умеет ли X Y", "правда ли, что ...".
+std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
+  if (ATokens.size() >= 2 && IsWord(ATokens[1], {u"ли"})) {
+    const TTokens rest = Skip(ATokens, 2);
+    if (ATokens[0].Word.Lemma == u"являться") {
+      const size_t end = NameEnd(rest);
+      if (auto statement = MakeStatement(rest.first(end), TRelation::IsA, Skip(rest, end), false))
+        return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+    }
+    if (IsWord(ATokens[0], {u"есть"}) && StartsWith(rest, u"у")) {
+      const TTokens owner = Skip(rest, 1);
+      const size_t end = NameEnd(owner);
+      if (auto statement = MakeStatement(owner.first(end), TRelation::Has, Skip(owner, end), false))
+        return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+    }
+    if (IsWord(ATokens[0], CanVerbs)) {
+      for (size_t at = 1; at < rest.size(); ++at)
+        if (IsInfinitive(rest[at]))
+          if (auto statement = MakeStatement(rest.first(at), TRelation::Can, Skip(rest, at), false))
+            return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+    }
+    if (IsWord(ATokens[0], {u"правда", u"верно", u"правильно"})) {
+      const TTokens clause = SkipKind(rest, TKind::Comma);
+      if (StartsWith(clause, u"что"))
+        if (auto statement = ReadStatement(Skip(clause, 1))) return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+    }
+  }
+  return std::nullopt;
+}
+
+// "нет, X — не Y, а Z": the statement corrected and what replaces its
+// object; "нет, X — не Y" alone corrects with nothing in its place.
+std::optional<TMeaning> ReadCorrection(TTokens ATokens) {
+  if (!StartsWith(ATokens, u"нет")) return std::nullopt;
+  TTokens said = SkipKind(Skip(ATokens, 1), TKind::Comma);
+  TTokens replacement;
+  for (size_t at = 1; at + 2 < said.size(); ++at) {
+    if (IsKind(said[at], TKind::Comma) && IsWord(said[at + 1], {u"а"})) {
+      replacement = SkipKind(SkipLeading(Skip(said, at + 2), {u"это"}), TKind::Dash);
+      said = said.first(at);
+      break;
+    }
+  }
+  std::optional<TStatement> statement = ReadStatement(said);
+  if (!statement) return std::nullopt;
+  if (!statement->Negated) return MeaningOf(TIntent::Statement, std::move(*statement));
+  TMeaning meaning = MeaningOf(TIntent::Correction, std::move(*statement));
+  if (!replacement.empty()) {
+    std::optional<TTerm> term = TermOf(replacement);
+    if (!term) return std::nullopt;
+    meaning.Replacement = std::move(*term);
+  }
+  return meaning;
+}
+
+// "забудь, что X — Y", "забудь о том, что ...".
+std::optional<TMeaning> ReadForget(TTokens ATokens) {
+  if (ATokens.empty() || !IsWord(ATokens.front(), {u"забудь", u"забудьте"})) return std::nullopt;
+  TTokens rest = SkipKind(Skip(ATokens, 1), TKind::Comma);
+  rest = SkipKind(SkipLeading(rest, {u"о", u"про", u"то", u"том"}), TKind::Comma);
+  if (!StartsWith(rest, u"что")) return std::nullopt;
+  std::optional<TStatement> statement = ReadStatement(SkipKind(Skip(rest, 1), TKind::Comma));
+  if (!statement) return std::nullopt;
+  return MeaningOf(TIntent::Forget, std::move(*statement));
+}
+
+// "это X", "это — X": the answer to the agent's own question.
+std::optional<TMeaning> ReadAnswerIt(TTokens ATokens, bool AQuestion) {
+  if (AQuestion || !StartsWith(ATokens, u"это")) return std::nullopt;
+  const TTokens rest = SkipKind(Skip(ATokens, 1), TKind::Dash);
+  if (rest.empty() || IsWord(rest.front(), {u"не"})) return std::nullopt;
+  return ReadTermQuestion(rest, TIntent::AnswerIt, 0);
+}
+
+std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
+  if (IsWhy(ATokens)) return MeaningOf(TIntent::AskWhy);
+  if (auto meaning = ReadWhatIs(ATokens)) return meaning;
+  if (auto meaning = ReadAbout(ATokens)) return meaning;
+  if (auto meaning = ReadWhatISaid(ATokens)) return meaning;
+  if (auto meaning = ReadWhatHas(ATokens)) return meaning;
+  if (auto meaning = ReadWhatCan(ATokens)) return meaning;
+  if (auto meaning = ReadYesNo(ATokens)) return meaning;
+  if (!AQuestion) return std::nullopt;
+  if (auto statement = ReadStatement(ATokens)) return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+  // "Кошка животное?": two names side by side.
+  const size_t end = NameEnd(ATokens);
+  if (auto statement = MakeStatement(ATokens.first(end), TRelation::IsA, Skip(ATokens, end), false))
+    return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TMeaning> ReadRussian(TTokens ATokens, bool AQuestion) {
+  if (ATokens.empty()) return std::nullopt;
+  if (auto meaning = ReadCorrection(ATokens)) return meaning;
+  if (auto meaning = ReadForget(ATokens)) return meaning;
+  if (auto meaning = ReadAnswerIt(ATokens, AQuestion)) return meaning;
+  if (auto meaning = ReadQuestion(ATokens, AQuestion)) return meaning;
+  if (auto statement = ReadStatement(ATokens)) return MeaningOf(TIntent::Statement, std::move(*statement));
+  return std::nullopt;
+}
