@@ -148,6 +148,9 @@ const TStatementRow StatementRows[] = {
     {u"Can a penguin fly?", AskYesNo, Can, false, u"penguin", u"fly"},
     {u"Can polar bears swim?", AskYesNo, Can, false, u"polar bear", u"swim"},
     {u"Is it true that cats can purr?", AskYesNo, Can, false, u"cat", u"purr"},
+    {u"Isn't a cat an animal?", AskYesNo, IsA, false, u"cat", u"animal"},
+    {u"Can't penguins fly?", AskYesNo, Can, false, u"penguin", u"fly"},
+    {u"Doesn't a cat have a tail?", AskYesNo, Has, false, u"cat", u"tail"},
     // corrections and forgetting
     {u"Нет, кошка — не собака, а животное", Correction, IsA, true, u"кошка", u"собака", u"животное"},
     {u"Нет, кошка не собака, а животное.", Correction, IsA, true, u"кошка", u"собака", u"животное"},
@@ -255,6 +258,12 @@ TEST_F(LineReaderTest, SmallTalkWhyAndBlankLines) {
       {u"почему так", AskWhy},
       {u"Why?", AskWhy},
       {u"Why is that?", AskWhy},
+      {u"Почему ты так думаешь?", AskWhy},
+      {u"Откуда ты знаешь?", AskWhy},
+      {u"Why do you think so?", AskWhy},
+      {u"How do you know?", AskWhy},
+      {u"Как дела?", Greeting},
+      {u"How are you?", Greeting},
       {u"", Empty},
       {u"   ", Empty},
       {u"\t\r\n", Empty},
@@ -283,6 +292,10 @@ TEST_F(LineReaderTest, WhatItCannotReadIsUnreadable) {
       u"Я не знаю",
       u"I like it",
       u"Что такое?",
+      u"Кто ты?",
+      u"Where is it?",
+      u"What is it?",
+      u"Как это?",
   };
   for (std::u16string_view line : lines) {
     SCOPED_TRACE(Utf8(line));

@@ -137,13 +137,10 @@ std::optional<TMeaning> ReadWhatISaid(TTokens ATokens) {
   return std::nullopt;
 }
 
+// "why?", "why is that?", "why do you think so?", "how do you know?".
 bool IsWhy(TTokens ATokens) {
-  for (std::u16string_view phrase :
-       {u"why", u"why so", u"why is that", u"why is it so", u"how come", u"how do you know"}) {
-    auto rest = After(ATokens, {phrase});
-    if (rest && rest->empty()) return true;
-  }
-  return false;
+  auto rest = After(ATokens, {u"why", u"how come", u"how do you know"});
+  return rest && SkipLeading(*rest, {u"so", u"is", u"that", u"it", u"do", u"you", u"think", u"say", u"know"}).empty();
 }
 
 // "is X Y", "does X have Y", "can X Y", "is it true that ...".
@@ -154,7 +151,8 @@ std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
     return std::nullopt;
   }
   if (ATokens.size() < 3) return std::nullopt;
-  const TTokens rest = Skip(ATokens, 1);
+  // "Isn't a cat an animal?" asks what "Is a cat an animal?" asks.
+  const TTokens rest = SkipLeading(Skip(ATokens, 1), {u"not"});
   std::optional<TStatement> statement;
   if (IsWord(ATokens.front(), Do)) {
     if (auto have = FindWord(rest, {u"have"}))

@@ -64,8 +64,21 @@ TTokens SkipKind(TTokens ATokens, TLineToken::TKind AKind) {
   return ATokens;
 }
 
+namespace {
+
+// "Я не знаю", "How are you": a pronoun or a question word names nothing.
+bool IsPronoun(TTokens ATokens) {
+  return ATokens.size() == 1 &&
+         IsWord(ATokens.front(),
+                {u"я",    u"ты",   u"мы",    u"вы",    u"он",      u"она", u"оно",   u"они",  u"это", u"что",  u"кто",
+                 u"как",  u"где",  u"когда", u"зачем", u"сколько", u"i",   u"you",   u"we",   u"he",  u"she",  u"it",
+                 u"they", u"this", u"that",  u"what",  u"who",     u"how", u"where", u"when", u"why", u"which"});
+}
+
+}  // namespace
+
 std::optional<TTerm> TermOf(TTokens ATokens) {
-  if (ATokens.empty()) return std::nullopt;
+  if (ATokens.empty() || IsPronoun(ATokens)) return std::nullopt;
   TTerm term;
   for (const TReadToken& token : ATokens) {
     if (token.Kind != TLineToken::TKind::Word) return std::nullopt;
@@ -74,20 +87,7 @@ std::optional<TTerm> TermOf(TTokens ATokens) {
   return term;
 }
 
-namespace {
-
-// "Я не знаю", "It is ...": a pronoun or a question word is no subject.
-bool IsPronoun(TTokens ATokens) {
-  return ATokens.size() == 1 &&
-         IsWord(ATokens.front(),
-                {u"я", u"ты",  u"мы", u"вы", u"он",  u"она", u"оно",  u"они",  u"это",  u"что",  u"кто",
-                 u"i", u"you", u"we", u"he", u"she", u"it",  u"they", u"this", u"that", u"what", u"who"});
-}
-
-}  // namespace
-
 std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated) {
-  if (IsPronoun(ASubject)) return std::nullopt;
   std::optional<TTerm> subject = TermOf(ASubject);
   std::optional<TTerm> object = TermOf(AObject);
   if (!subject || !object) return std::nullopt;

@@ -36,7 +36,8 @@ std::optional<size_t> FindLemma(TTokens ATokens, std::u16string_view ALemma, siz
 TTokens SkipLeading(TTokens ATokens, TWordList ASkipped);
 // ATokens without leading marks of AKind (commas).
 TTokens SkipKind(TTokens ATokens, TLineToken::TKind AKind);
-// The words as a name: none when empty or when a mark stands among them.
+// The words as a name: none when empty, a lone pronoun or question word, or
+// when a mark stands among them.
 std::optional<TTerm> TermOf(TTokens ATokens);
 
 std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated);

@@ -179,10 +179,16 @@ std::optional<TMeaning> ReadWhatISaid(TTokens ATokens) {
   return ReadAboutTail(SkipLeading(Skip(ATokens, 3), {u"тебе", u"вам"}), TIntent::AskWhatISaid);
 }
 
+// "почему?", "а почему так?", "почему ты так думаешь?", "откуда ты знаешь?".
 bool IsWhy(TTokens ATokens) {
-  const TTokens rest = SkipLeading(ATokens, {u"а", u"и"});
-  return !rest.empty() && IsWord(rest.front(), {u"почему", u"отчего", u"зачем"}) &&
-         (rest.size() == 1 || (rest.size() == 2 && IsWord(rest[1], {u"так", u"же", u"это"})));
+  TTokens rest = SkipLeading(ATokens, {u"а", u"и"});
+  if (auto after = After(rest, {u"почему", u"отчего", u"откуда"}))
+    rest = *after;
+  else
+    return false;
+  return SkipLeading(rest, {u"так", u"же", u"это", u"ты", u"вы", u"думаешь", u"думаете", u"решил", u"решила",
+                            u"считаешь", u"знаешь", u"знаете", u"взял", u"взяла"})
+      .empty();
 }
 
 // "является ли X Y", "есть ли у X Y", "умеет ли X Y", "правда ли, что ...".

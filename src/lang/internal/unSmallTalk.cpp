@@ -10,7 +10,7 @@ struct TSmallTalk {
   TIntent Intent;
 };
 
-const std::array<TSmallTalk, 34> Phrases = {{
+const std::array<TSmallTalk, 38> Phrases = {{
     {u"привет", TIntent::Greeting},
     {u"приветствую", TIntent::Greeting},
     {u"здравствуй", TIntent::Greeting},
@@ -20,6 +20,10 @@ const std::array<TSmallTalk, 34> Phrases = {{
     {u"добрый вечер", TIntent::Greeting},
     {u"доброе утро", TIntent::Greeting},
     {u"салют", TIntent::Greeting},
+    {u"как дела", TIntent::Greeting},
+    {u"как ты", TIntent::Greeting},
+    {u"how are you", TIntent::Greeting},
+    {u"how do you do", TIntent::Greeting},
     {u"hello", TIntent::Greeting},
     {u"hi", TIntent::Greeting},
     {u"hey", TIntent::Greeting},
