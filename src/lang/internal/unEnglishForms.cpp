@@ -226,6 +226,8 @@ std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
 }  // namespace
 
 std::optional<TMeaning> ReadEnglish(TTokens ATokens, bool AQuestion) {
+  // "And what is a cat?", "Well, please tell me about cats".
+  ATokens = SkipFillers(ATokens, {u"and", u"so", u"well", u"ok", u"okay", u"please", u"now"});
   if (ATokens.empty()) return std::nullopt;
   if (auto meaning = ReadCorrection(ATokens)) return meaning;
   if (auto meaning = ReadForget(ATokens)) return meaning;

@@ -75,13 +75,27 @@ bool IsPronoun(TTokens ATokens) {
                  u"they", u"this", u"that",  u"what",  u"who",     u"how", u"where", u"when", u"why", u"which"});
 }
 
+bool IsFormWord(const TReadToken& AToken) {
+  return IsWord(AToken, {u"that",     u"which",   u"who",     u"whom",     u"whose",   u"is",      u"are",
+                         u"am",       u"was",     u"were",    u"can",      u"does",    u"do",      u"который",
+                         u"которая",  u"которое", u"которые", u"которого", u"которой", u"которых", u"является",
+                         u"являются", u"умеет",   u"умеют",   u"может",    u"могут"});
+}
+
 }  // namespace
+
+TTokens SkipFillers(TTokens ATokens, TWordList AFillers) {
+  TTokens rest = ATokens;
+  while (!rest.empty() && (IsWord(rest.front(), AFillers) || IsKind(rest.front(), TLineToken::TKind::Comma)))
+    rest = rest.subspan(1);
+  return rest.empty() ? ATokens : rest;
+}
 
 std::optional<TTerm> TermOf(TTokens ATokens) {
   if (ATokens.empty() || IsPronoun(ATokens)) return std::nullopt;
   TTerm term;
   for (const TReadToken& token : ATokens) {
-    if (token.Kind != TLineToken::TKind::Word) return std::nullopt;
+    if (token.Kind != TLineToken::TKind::Word || IsFormWord(token)) return std::nullopt;
     term.Words.push_back(token.Word);
   }
   return term;

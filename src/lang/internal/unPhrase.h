@@ -36,8 +36,12 @@ std::optional<size_t> FindLemma(TTokens ATokens, std::u16string_view ALemma, siz
 TTokens SkipLeading(TTokens ATokens, TWordList ASkipped);
 // ATokens without leading marks of AKind (commas).
 TTokens SkipKind(TTokens ATokens, TLineToken::TKind AKind);
-// The words as a name: none when empty, a lone pronoun or question word, or
-// when a mark stands among them.
+// ATokens without the words of AFillers and commas at its start, unless
+// nothing else is left.
+TTokens SkipFillers(TTokens ATokens, TWordList AFillers);
+// The words as a name: none when empty, a lone pronoun or question word,
+// when a mark stands among them, or a word that belongs to a sentence's form
+// ("that", "is", "который": "birds that cannot fly" is no name).
 std::optional<TTerm> TermOf(TTokens ATokens);
 
 std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated);

@@ -10,6 +10,7 @@ constexpr TWordList CanVerbs = {u"умею",     u"умеешь",   u"умеет
 constexpr TWordList HasWords = {u"есть", u"имеется", u"имеются"};
 constexpr TWordList HasNotWords = {u"нет", u"нету"};
 constexpr TWordList About = {u"о", u"об", u"обо", u"про"};
+constexpr TWordList ToYouBefore = {u"тебе", u"вам", u"уже", u"раньше"};
 
 bool EndsWith(std::u16string_view AWord, std::u16string_view AEnd) {
   return AWord.size() >= AEnd.size() && AWord.substr(AWord.size() - AEnd.size()) == AEnd;
@@ -54,7 +55,9 @@ bool NegatedBefore(TTokens ATokens, size_t AAt) { return AAt > 0 && IsWord(AToke
 std::optional<TStatement> ReadIsA(TTokens ATokens) {
   if (auto at = FindLemma(ATokens, u"являться")) {
     const bool negated = NegatedBefore(ATokens, *at);
-    return MakeStatement(ATokens.first(*at - negated), TRelation::IsA, Skip(ATokens, *at + 1), negated);
+    // "Кошка является ли животным?"
+    return MakeStatement(ATokens.first(*at - negated), TRelation::IsA, SkipLeading(Skip(ATokens, *at + 1), {u"ли"}),
+                         negated);
   }
   std::optional<size_t> at = FindKind(ATokens, TKind::Dash);
   if (!at) at = FindWord(ATokens, {u"это"});
@@ -83,7 +86,8 @@ std::optional<TStatement> ReadHas(TTokens ATokens) {
 std::optional<TStatement> ReadCan(TTokens ATokens) {
   if (auto at = FindWord(ATokens, CanVerbs)) {
     const bool negated = NegatedBefore(ATokens, *at);
-    return MakeStatement(ATokens.first(*at - negated), TRelation::Can, Skip(ATokens, *at + 1), negated);
+    return MakeStatement(ATokens.first(*at - negated), TRelation::Can, SkipLeading(Skip(ATokens, *at + 1), {u"ли"}),
+                         negated);
   }
   // Only a verb that ends the line: "Кошка ловит мышей" is not a skill.
   const size_t last = ATokens.size() - 1;
@@ -162,7 +166,8 @@ std::optional<TMeaning> ReadAboutTail(TTokens ATokens, TIntent AIntent) {
 // "что ты знаешь о X", "что тебе известно про X", "расскажи [мне] о X".
 std::optional<TMeaning> ReadAbout(TTokens ATokens) {
   if (auto rest = After(ATokens, {u"что ты знаешь", u"что вы знаете", u"что знаешь", u"что тебе известно",
-                                  u"что вам известно", u"что известно"}))
+                                  u"что вам известно", u"что известно", u"что ты можешь сказать", u"что можешь сказать",
+                                  u"что ты скажешь", u"что скажешь"}))
     return ReadAboutTail(*rest, TIntent::AskAbout);
   if (!ATokens.empty() && IsWord(ATokens.front(), {u"расскажи", u"расскажите"}))
     return ReadAboutTail(SkipLeading(Skip(ATokens, 1), {u"мне", u"что-нибудь", u"все", u"что", u"знаешь"}),
@@ -172,11 +177,12 @@ std::optional<TMeaning> ReadAbout(TTokens ATokens) {
 
 // "что я говорил о X", "что я сказала про X".
 std::optional<TMeaning> ReadWhatISaid(TTokens ATokens) {
-  if (!StartsWith(ATokens, u"что я") || ATokens.size() < 4) return std::nullopt;
-  if (!IsWord(ATokens[2], {u"говорил", u"говорила", u"сказал", u"сказала", u"рассказывал", u"рассказывала", u"писал",
-                           u"писала", u"говорил-то"}))
+  if (!StartsWith(ATokens, u"что я")) return std::nullopt;
+  const TTokens rest = SkipLeading(Skip(ATokens, 2), ToYouBefore);
+  if (rest.empty() || !IsWord(rest.front(), {u"говорил", u"говорила", u"сказал", u"сказала", u"рассказывал",
+                                             u"рассказывала", u"писал", u"писала"}))
     return std::nullopt;
-  return ReadAboutTail(SkipLeading(Skip(ATokens, 3), {u"тебе", u"вам"}), TIntent::AskWhatISaid);
+  return ReadAboutTail(SkipLeading(Skip(rest, 1), ToYouBefore), TIntent::AskWhatISaid);
 }
 
 // "почему?", "а почему так?", "почему ты так думаешь?", "откуда ты знаешь?".
@@ -285,6 +291,9 @@ std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
 }  // namespace
 
 std::optional<TMeaning> ReadRussian(TTokens ATokens, bool AQuestion) {
+  // "А что такое кошка?", "Скажи, пожалуйста, что такое кошка?"
+  ATokens = SkipFillers(ATokens, {u"а", u"ну", u"так", u"скажи", u"скажите", u"подскажи", u"пожалуйста", u"слушай",
+                                  u"ладно", u"хорошо", u"ок"});
   if (ATokens.empty()) return std::nullopt;
   if (auto meaning = ReadCorrection(ATokens)) return meaning;
   if (auto meaning = ReadForget(ATokens)) return meaning;
