@@ -333,6 +333,8 @@ TEST_F(LineReaderTest, OddAndHugeLinesNeverThrow) {
                                 u"no, , ,",
                                 u"Can",
                                 u"Is a",
+                                u"Is not not?",
+                                u"Кошки не",
                                 u"Забудь, что",
                                 u"Нет, , а кошка"};
   for (const std::u16string& line : odd) {
@@ -342,6 +344,29 @@ TEST_F(LineReaderTest, OddAndHugeLinesNeverThrow) {
   }
   EXPECT_EQ(Reader->Read(huge).Intent, Unreadable);
   EXPECT_EQ(Reader->Read(words).Intent, Unreadable);
+}
+
+// Every short run of the forms' own words and marks, in a fixed pseudo-random
+// order: the forms cut lines at these, so their edges are met here (run
+// under the sanitizers, a read past an edge fails).
+TEST_F(LineReaderTest, RunsOfFormWordsNeverThrow) {
+  const std::u16string_view bag[] = {
+      u"кошка", u"—",     u"не",  u"а", u",",   u"у",   u"есть", u"нет",   u"ли",     u"является", u"умеет",
+      u"что",   u"такое", u"is",  u"a", u"not", u"can", u"have", u"does",  u"no",     u"it",       u"forget",
+      u"that",  u"?",     u"cat", u"-", u"это", u"the", u"do",   u"about", u"забудь", u"почему"};
+  uint32_t state = 12345;
+  for (int line = 0; line < 3000; ++line) {
+    std::u16string text;
+    state = state * 1103515245u + 12345u;
+    const uint32_t length = 1 + (state >> 16) % 7;
+    for (uint32_t word = 0; word < length; ++word) {
+      state = state * 1103515245u + 12345u;
+      text += bag[(state >> 16) % std::size(bag)];
+      text += u' ';
+    }
+    SCOPED_TRACE(Utf8(text));
+    EXPECT_NO_THROW(Reader->Read(text));
+  }
 }
 
 TEST_F(LineReaderTest, LanguageAndMentionedWords) {

@@ -24,7 +24,7 @@ bool IsPlural(const TReadToken& AToken) {
 
 // Where the subject ends in "Is X Y", "Can X Y" when no word marks it: at a
 // second article ("a cat | an animal"), after a plural ("polar bears |
-// mammals"), else before the last word.
+// mammals"), else before the last word. ATokens holds two or more.
 size_t SubjectEnd(TTokens ATokens) {
   const size_t from = IsWord(ATokens.front(), Articles) ? 1 : 0;
   if (auto article = FindWord(ATokens, Articles, from + 1)) return *article;
@@ -153,6 +153,7 @@ std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
   if (ATokens.size() < 3) return std::nullopt;
   // "Isn't a cat an animal?" asks what "Is a cat an animal?" asks.
   const TTokens rest = SkipLeading(Skip(ATokens, 1), {u"not"});
+  if (rest.size() < 2) return std::nullopt;
   std::optional<TStatement> statement;
   if (IsWord(ATokens.front(), Do)) {
     if (auto have = FindWord(rest, {u"have"}))

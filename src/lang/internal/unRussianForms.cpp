@@ -90,8 +90,9 @@ std::optional<TStatement> ReadCan(TTokens ATokens) {
                          negated);
   }
   // Only a verb that ends the line: "Кошка ловит мышей" is not a skill.
+  if (ATokens.size() < 2) return std::nullopt;
   const size_t last = ATokens.size() - 1;
-  if (last == 0 || !IsFiniteVerb(ATokens[last])) return std::nullopt;
+  if (!IsFiniteVerb(ATokens[last])) return std::nullopt;
   const bool negated = NegatedBefore(ATokens, last);
   return MakeStatement(ATokens.first(last - negated), TRelation::Can, Skip(ATokens, last), negated);
 }
