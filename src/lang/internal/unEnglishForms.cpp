@@ -54,7 +54,7 @@ std::optional<TStatement> ReadHas(TTokens ATokens) {
   auto at = FindWord(ATokens, Have);
   if (!at) return std::nullopt;
   TTokens owner = ATokens.first(*at);
-  TTokens owned = SkipLeading(Skip(ATokens, *at + 1), {u"got"});
+  TTokens owned = Skip(ATokens, *at + 1);
   bool negated = false;
   if (owner.size() >= 3 && IsWord(owner[owner.size() - 2], Do) && IsWord(owner.back(), {u"not"})) {
     owner = owner.first(owner.size() - 2);
@@ -63,6 +63,8 @@ std::optional<TStatement> ReadHas(TTokens ATokens) {
     owned = Skip(owned, 1);
     negated = true;
   }
+  // "has got", "have not got any"
+  owned = SkipLeading(owned, {u"got", u"any"});
   return Make(owner, TRelation::Has, owned, negated);
 }
 
@@ -156,8 +158,13 @@ std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
   if (rest.size() < 2) return std::nullopt;
   std::optional<TStatement> statement;
   if (IsWord(ATokens.front(), Do)) {
-    if (auto have = FindWord(rest, {u"have"}))
+    // "Does a cat have a tail?"; "Do penguins fly?" asks for a skill.
+    if (auto have = FindWord(rest, {u"have"})) {
       statement = Make(rest.first(*have), TRelation::Has, Skip(rest, *have + 1), false);
+    } else {
+      const size_t end = SubjectEnd(rest);
+      statement = Make(rest.first(end), TRelation::Can, Skip(rest, end), false);
+    }
   } else if (IsWord(ATokens.front(), Be)) {
     const size_t end = SubjectEnd(rest);
     statement = Make(rest.first(end), TRelation::IsA, Skip(rest, end), false);

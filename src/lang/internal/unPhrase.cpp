@@ -66,13 +66,14 @@ TTokens SkipKind(TTokens ATokens, TLineToken::TKind AKind) {
 
 namespace {
 
-// "Я не знаю", "How are you": a pronoun or a question word names nothing.
+// "Я не знаю", "Do you like cats": a name does not start with a personal
+// pronoun or a question word, nor is it a lone "это", "this", "that".
 bool IsPronoun(TTokens ATokens) {
-  return ATokens.size() == 1 &&
-         IsWord(ATokens.front(),
-                {u"я",    u"ты",   u"мы",    u"вы",    u"он",      u"она", u"оно",   u"они",  u"это", u"что",  u"кто",
-                 u"как",  u"где",  u"когда", u"зачем", u"сколько", u"i",   u"you",   u"we",   u"he",  u"she",  u"it",
-                 u"they", u"this", u"that",  u"what",  u"who",     u"how", u"where", u"when", u"why", u"which"});
+  if (ATokens.size() == 1 && IsWord(ATokens.front(), {u"это", u"this", u"that"})) return true;
+  return IsWord(ATokens.front(),
+                {u"я",   u"ты",   u"мы",    u"вы",    u"он",      u"она",   u"оно",  u"они", u"что",  u"кто",
+                 u"как", u"где",  u"когда", u"зачем", u"сколько", u"i",     u"you",  u"we",  u"he",   u"she",
+                 u"it",  u"they", u"what",  u"who",   u"how",     u"where", u"when", u"why", u"which"});
 }
 
 bool IsFormWord(const TReadToken& AToken) {

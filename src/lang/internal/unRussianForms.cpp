@@ -97,8 +97,17 @@ std::optional<TStatement> ReadCan(TTokens ATokens) {
   return MakeStatement(ATokens.first(last - negated), TRelation::Can, Skip(ATokens, last), negated);
 }
 
+// "X [не] имеет Y".
+std::optional<TStatement> ReadHasVerb(TTokens ATokens) {
+  auto at = FindWord(ATokens, {u"имеет", u"имеют"});
+  if (!at) return std::nullopt;
+  const bool negated = NegatedBefore(ATokens, *at);
+  return MakeStatement(ATokens.first(*at - negated), TRelation::Has, Skip(ATokens, *at + 1), negated);
+}
+
 std::optional<TStatement> ReadStatement(TTokens ATokens) {
   if (StartsWith(ATokens, u"у")) return ReadHas(ATokens);
+  if (auto statement = ReadHasVerb(ATokens)) return statement;
   if (auto statement = ReadCan(ATokens)) return statement;
   return ReadIsA(ATokens);
 }
@@ -198,34 +207,58 @@ bool IsWhy(TTokens ATokens) {
       .empty();
 }
 
-// "является ли X Y", "есть ли у X Y", "умеет ли X Y", "правда ли, что ...".
-std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
-  if (ATokens.size() >= 2 && IsWord(ATokens[1], {u"ли"})) {
-    const TTokens rest = Skip(ATokens, 2);
-    if (ATokens[0].Word.Lemma == u"являться") {
-      const size_t end = NameEnd(rest);
-      if (auto statement = MakeStatement(rest.first(end), TRelation::IsA, Skip(rest, end), false))
-        return MeaningOf(TIntent::AskYesNo, std::move(*statement));
-    }
-    if (IsWord(ATokens[0], {u"есть"}) && StartsWith(rest, u"у")) {
-      const TTokens owner = Skip(rest, 1);
-      const size_t end = NameEnd(owner);
-      if (auto statement = MakeStatement(owner.first(end), TRelation::Has, Skip(owner, end), false))
-        return MeaningOf(TIntent::AskYesNo, std::move(*statement));
-    }
-    if (IsWord(ATokens[0], CanVerbs)) {
-      for (size_t at = 1; at < rest.size(); ++at)
-        if (IsInfinitive(rest[at]))
-          if (auto statement = MakeStatement(rest.first(at), TRelation::Can, Skip(rest, at), false))
-            return MeaningOf(TIntent::AskYesNo, std::move(*statement));
-    }
-    if (IsWord(ATokens[0], {u"правда", u"верно", u"правильно"})) {
-      const TTokens clause = SkipKind(rest, TKind::Comma);
-      if (StartsWith(clause, u"что"))
-        if (auto statement = ReadStatement(Skip(clause, 1))) return MeaningOf(TIntent::AskYesNo, std::move(*statement));
-    }
+// "умеет ли X Y", "умеет ли Y X": the skill is the infinitive and what
+// follows it.
+std::optional<TStatement> ReadCanQuestion(TTokens ARest) {
+  if (!ARest.empty() && IsInfinitive(ARest.front())) {
+    size_t end = 1;
+    while (end < ARest.size() && IsInfinitive(ARest[end])) ++end;
+    return MakeStatement(Skip(ARest, end), TRelation::Can, ARest.first(end), false);
   }
+  for (size_t at = 1; at < ARest.size(); ++at)
+    if (IsInfinitive(ARest[at])) return MakeStatement(ARest.first(at), TRelation::Can, Skip(ARest, at), false);
   return std::nullopt;
+}
+
+// "является ли X Y", "есть ли у X Y", "умеет ли X Y".
+std::optional<TStatement> ReadLiQuestion(TTokens ATokens) {
+  if (ATokens.size() < 3 || !IsWord(ATokens[1], {u"ли"})) return std::nullopt;
+  const TTokens rest = Skip(ATokens, 2);
+  if (ATokens[0].Word.Lemma == u"являться") {
+    const size_t end = NameEnd(rest);
+    return MakeStatement(rest.first(end), TRelation::IsA, Skip(rest, end), false);
+  }
+  if (IsWord(ATokens[0], {u"есть"}) && StartsWith(rest, u"у")) {
+    const TTokens owner = Skip(rest, 1);
+    const size_t end = NameEnd(owner);
+    return MakeStatement(owner.first(end), TRelation::Has, Skip(owner, end), false);
+  }
+  if (IsWord(ATokens[0], CanVerbs)) return ReadCanQuestion(rest);
+  return std::nullopt;
+}
+
+// A statement asked about, where two names side by side also ask whether
+// one is the other ("Кошка животное?").
+std::optional<TStatement> ReadAskedStatement(TTokens ATokens) {
+  if (auto statement = ReadStatement(ATokens)) return statement;
+  const size_t end = NameEnd(ATokens);
+  return MakeStatement(ATokens.first(end), TRelation::IsA, Skip(ATokens, end), false);
+}
+
+// "правда ли, что ...", "верно, что ...", "это правда, что ...".
+std::optional<TStatement> ReadIsItTrue(TTokens ATokens) {
+  auto rest = After(ATokens, {u"правда ли", u"верно ли", u"правильно ли", u"это правда", u"правда", u"верно"});
+  if (!rest) return std::nullopt;
+  const TTokens clause = SkipKind(*rest, TKind::Comma);
+  if (!StartsWith(clause, u"что")) return std::nullopt;
+  return ReadAskedStatement(Skip(clause, 1));
+}
+
+std::optional<TMeaning> ReadYesNo(TTokens ATokens) {
+  std::optional<TStatement> statement = ReadLiQuestion(ATokens);
+  if (!statement) statement = ReadIsItTrue(ATokens);
+  if (!statement) return std::nullopt;
+  return MeaningOf(TIntent::AskYesNo, std::move(*statement));
 }
 
 // "нет, X — не Y, а Z": the statement corrected and what replaces its
@@ -281,11 +314,7 @@ std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
   if (auto meaning = ReadWhatCan(ATokens)) return meaning;
   if (auto meaning = ReadYesNo(ATokens)) return meaning;
   if (!AQuestion) return std::nullopt;
-  if (auto statement = ReadStatement(ATokens)) return MeaningOf(TIntent::AskYesNo, std::move(*statement));
-  // "Кошка животное?": two names side by side.
-  const size_t end = NameEnd(ATokens);
-  if (auto statement = MakeStatement(ATokens.first(end), TRelation::IsA, Skip(ATokens, end), false))
-    return MeaningOf(TIntent::AskYesNo, std::move(*statement));
+  if (auto statement = ReadAskedStatement(ATokens)) return MeaningOf(TIntent::AskYesNo, std::move(*statement));
   return std::nullopt;
 }
 
@@ -294,7 +323,7 @@ std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
 std::optional<TMeaning> ReadRussian(TTokens ATokens, bool AQuestion) {
   // "А что такое кошка?", "Скажи, пожалуйста, что такое кошка?"
   ATokens = SkipFillers(ATokens, {u"а", u"ну", u"так", u"скажи", u"скажите", u"подскажи", u"пожалуйста", u"слушай",
-                                  u"ладно", u"хорошо", u"ок"});
+                                  u"ладно", u"хорошо", u"ок", u"разве"});
   if (ATokens.empty()) return std::nullopt;
   if (auto meaning = ReadCorrection(ATokens)) return meaning;
   if (auto meaning = ReadForget(ATokens)) return meaning;
