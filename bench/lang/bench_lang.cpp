@@ -74,6 +74,18 @@ void MeasureReading(const TLineReader& AReader) {
     hugeCosts.push_back((ProcessCpuNs() - start) / 1e3);
   }
   PrintRow("language: a 10,000-character line read (refused), CPU", Text("%.1f us", Median(hugeCosts)), "-");
+
+  // The dearest line still read word by word: just under the length limit,
+  // of forms that need the most dictionary look-ups.
+  std::u16string longest;
+  while (longest.size() < 990) longest += u"львами крыльями кошки ";
+  std::vector<double> longestCosts;
+  for (int round = 0; round < 50; ++round) {
+    const double start = ProcessCpuNs();
+    AReader.Read(longest);
+    longestCosts.push_back((ProcessCpuNs() - start) / 1e3);
+  }
+  PrintRow("language: a 990-character line of words read, CPU", Text("%.1f us", Median(longestCosts)), "-");
 }
 
 }  // namespace

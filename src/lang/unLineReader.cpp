@@ -60,14 +60,19 @@ TMeaning TLineReader::Read(std::u16string_view ALine) const {
 TMeaning TLineReader::ReadWords(std::u16string_view ALine) const {
   const TLanguage language = LanguageOfLetters(ALine);
   std::vector<TReadToken> tokens;
+  size_t words = 0;
+  bool cut = false;
   for (TLineToken& token : WithoutContractions(LineTokens(ALine))) {
     TReadToken read{token.Kind, {}};
-    if (token.Kind == TKind::Word)
+    if (token.Kind == TKind::Word) {
+      // A longer line names its first words and is read no further.
+      cut = ++words > MaxWords;
+      if (cut) break;
       read.Word = FWordForms->Word(token.Text);
-    else
+    } else {
       read.Word.Written = read.Word.Normal = read.Word.Lemma = read.Word.Stem = token.Text;
+    }
     tokens.push_back(std::move(read));
-    if (tokens.size() > MaxWords * 2) break;
   }
   std::vector<TWord> mentioned;
   for (const TReadToken& token : tokens)
@@ -80,7 +85,7 @@ TMeaning TLineReader::ReadWords(std::u16string_view ALine) const {
     line = line.first(line.size() - 1);
   }
   std::optional<TMeaning> meaning;
-  if (tokens.size() <= MaxWords * 2 && !HasForeignMark(line)) {
+  if (!cut && !HasForeignMark(line)) {
     if (auto intent = SmallTalkOf(line)) meaning = MeaningOf(*intent);
     if (!meaning) meaning = language == TLanguage::Russian ? ReadRussian(line, question) : ReadEnglish(line, question);
     if (!meaning) meaning = language == TLanguage::Russian ? ReadEnglish(line, question) : ReadRussian(line, question);

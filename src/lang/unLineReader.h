@@ -4,7 +4,8 @@
 // The dictionaries load once, in the constructor (about 0.1 s: build the
 // reader off the window thread); after that Read is const and may be called
 // from the thread that owns the reader. Read never throws: a line it cannot
-// read, or one too long to be a chat line, is Unreadable.
+// read, or one too long to be a chat line, is Unreadable (a line over 1,000
+// characters names no words; one over 60 words names its first 60).
 #pragma once
 
 #include <memory>

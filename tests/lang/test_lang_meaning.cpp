@@ -358,6 +358,17 @@ TEST_F(LineReaderTest, OddAndHugeLinesNeverThrow) {
   EXPECT_EQ(Reader->Read(words).Intent, Unreadable);
 }
 
+// A line of many words is no form the reader knows, but it still names its
+// first words, for what the user said about them.
+TEST_F(LineReaderTest, ALineOfManyWordsNamesItsFirstSixty) {
+  std::u16string line = u"Кошка — животное";
+  for (int i = 0; i < 70; ++i) line += u" кошки";
+  const TMeaning meaning = Reader->Read(line);
+  EXPECT_EQ(meaning.Intent, Unreadable);
+  ASSERT_EQ(meaning.Words.size(), 60u);
+  EXPECT_EQ(Utf8(meaning.Words.back().Lemma), LemmaOf(u"кошка"));
+}
+
 // Every short run of the forms' own words and marks, in a fixed pseudo-random
 // order: the forms cut lines at these, so their edges are met here (run
 // under the sanitizers, a read past an edge fails).
