@@ -358,6 +358,39 @@ TEST_F(LineReaderTest, OddAndHugeLinesNeverThrow) {
   EXPECT_EQ(Reader->Read(words).Intent, Unreadable);
 }
 
+// Objects joined by commas and "и"/"and" each hold; a subject that lists
+// names is not read, so no name "кошки и собаки" is learned.
+TEST_F(LineReaderTest, ListedObjectsEachHold) {
+  struct TCase {
+    std::u16string_view Line;
+    std::vector<std::u16string_view> Objects;
+  };
+  const TCase cases[] = {
+      {u"У птиц есть крылья и перья", {u"крыло", u"перо"}},
+      {u"У птиц есть крылья, перья и клюв.", {u"крыло", u"перо", u"клюв"}},
+      {u"Кошки умеют мурлыкать и лазить по деревьям", {u"мурлыкать", u"лазить по деревьям"}},
+      {u"Кошка не собака и не лев", {u"собака", u"лев"}},
+      {u"Cats can climb and purr", {u"climb", u"purr"}},
+      {u"A cat is a mammal, a pet and a hunter", {u"mammal", u"pet", u"hunter"}},
+      {u"Do birds have wings and feathers?", {u"wing", u"feather"}},
+  };
+  for (const TCase& row : cases) {
+    SCOPED_TRACE(Utf8(row.Line));
+    const TStatement statement = Reader->Read(row.Line).Statement;
+    std::vector<std::string> objects = {Utf8(statement.Object.Lemma())};
+    for (const TTerm& object : statement.MoreObjects) objects.push_back(Utf8(object.Lemma()));
+    std::vector<std::string> expected;
+    for (std::u16string_view object : row.Objects) expected.push_back(LemmaOf(object));
+    EXPECT_EQ(objects, expected);
+  }
+  for (std::u16string_view line :
+       {u"Кошки и собаки — животные", u"Cats and dogs are animals", u"Кошка — это животное, а не растение",
+        u"Cats can climb or swim", u"Кошка — животное и"}) {
+    SCOPED_TRACE(Utf8(line));
+    EXPECT_EQ(Reader->Read(line).Intent, Unreadable);
+  }
+}
+
 // A line of many words is no form the reader knows, but it still names its
 // first words, for what the user said about them.
 TEST_F(LineReaderTest, ALineOfManyWordsNamesItsFirstSixty) {

@@ -13,7 +13,7 @@ constexpr TWordList Do = {u"do", u"does"};
 TTokens Name(TTokens ATokens) { return SkipLeading(ATokens, Articles); }
 
 std::optional<TStatement> Make(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated) {
-  return MakeStatement(Name(ASubject), ARelation, Name(AObject), ANegated);
+  return MakeStatement(ASubject, ARelation, AObject, ANegated, Articles);
 }
 
 // "cats", "bears": a word Hunspell reduced to another ending in "s".

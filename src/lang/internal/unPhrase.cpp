@@ -77,10 +77,11 @@ bool IsPronoun(TTokens ATokens) {
 }
 
 bool IsFormWord(const TReadToken& AToken) {
-  return IsWord(AToken, {u"that",     u"which",   u"who",     u"whom",     u"whose",   u"is",      u"are",
-                         u"am",       u"was",     u"were",    u"can",      u"does",    u"do",      u"который",
-                         u"которая",  u"которое", u"которые", u"которого", u"которой", u"которых", u"является",
-                         u"являются", u"умеет",   u"умеют",   u"может",    u"могут"});
+  return IsWord(AToken,
+                {u"that",    u"which",    u"who",      u"whom",    u"whose",   u"is",      u"are",      u"am",
+                 u"was",     u"were",     u"can",      u"does",    u"do",      u"but",     u"or",       u"а",
+                 u"но",      u"или",      u"который",  u"которая", u"которое", u"которые", u"которого", u"которой",
+                 u"которых", u"является", u"являются", u"умеет",   u"умеют",   u"может",   u"могут"});
 }
 
 }  // namespace
@@ -102,11 +103,35 @@ std::optional<TTerm> TermOf(TTokens ATokens) {
   return term;
 }
 
-std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated) {
-  std::optional<TTerm> subject = TermOf(ASubject);
-  std::optional<TTerm> object = TermOf(AObject);
-  if (!subject || !object) return std::nullopt;
-  return TStatement{std::move(*subject), ARelation, std::move(*object), ANegated};
+namespace {
+
+bool IsListJoint(const TReadToken& AToken) {
+  return IsKind(AToken, TLineToken::TKind::Comma) || IsWord(AToken, {u"и", u"and"});
+}
+
+}  // namespace
+
+std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated,
+                                        TWordList AArticles) {
+  if (std::any_of(ASubject.begin(), ASubject.end(), IsListJoint)) return std::nullopt;
+  std::optional<TTerm> subject = TermOf(SkipLeading(ASubject, AArticles));
+  if (!subject) return std::nullopt;
+  std::vector<TTerm> objects;
+  while (true) {
+    const auto joint = std::find_if(AObject.begin(), AObject.end(), IsListJoint);
+    const size_t length = static_cast<size_t>(joint - AObject.begin());
+    std::optional<TTerm> object = TermOf(SkipLeading(AObject.first(length), AArticles));
+    if (!object) return std::nullopt;
+    objects.push_back(std::move(*object));
+    if (joint == AObject.end()) break;
+    // Past the joints; in "не собака и не лев" the negation is the statement's.
+    AObject = AObject.subspan(length);
+    while (!AObject.empty() && (IsListJoint(AObject.front()) || (ANegated && IsWord(AObject.front(), {u"не", u"not"}))))
+      AObject = AObject.subspan(1);
+  }
+  TStatement statement{std::move(*subject), ARelation, std::move(objects.front()), ANegated, {}};
+  statement.MoreObjects.assign(std::make_move_iterator(objects.begin() + 1), std::make_move_iterator(objects.end()));
+  return statement;
 }
 
 TMeaning MeaningOf(TIntent AIntent) {

@@ -44,7 +44,11 @@ TTokens SkipFillers(TTokens ATokens, TWordList AFillers);
 // ("that", "is", "который": "birds that cannot fly" is no name).
 std::optional<TTerm> TermOf(TTokens ATokens);
 
-std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated);
+// A statement of two names, each without leading AArticles. The object may
+// list several names joined by commas, "и", "and"; a subject that lists
+// names is refused.
+std::optional<TStatement> MakeStatement(TTokens ASubject, TRelation ARelation, TTokens AObject, bool ANegated,
+                                        TWordList AArticles = {});
 TMeaning MeaningOf(TIntent AIntent);
 TMeaning MeaningOf(TIntent AIntent, TStatement AStatement);
 TMeaning MeaningOf(TIntent AIntent, TTerm ASubject);
