@@ -318,6 +318,7 @@ TEST_F(LineReaderTest, WhatItCannotReadIsUnreadable) {
       u"Penguins are birds that cannot fly",
       u"Do you like cats?",
       u"Я люблю кошек",
+      u"Что у тебя нового?",
       u"Пингвин — птица, которая не летает",
   };
   for (std::u16string_view line : lines) {

@@ -70,10 +70,10 @@ namespace {
 // pronoun or a question word, nor is it a lone "это", "this", "that".
 bool IsPronoun(TTokens ATokens) {
   if (ATokens.size() == 1 && IsWord(ATokens.front(), {u"это", u"this", u"that"})) return true;
-  return IsWord(ATokens.front(),
-                {u"я",   u"ты",   u"мы",    u"вы",    u"он",      u"она",   u"оно",  u"они", u"что",  u"кто",
-                 u"как", u"где",  u"когда", u"зачем", u"сколько", u"i",     u"you",  u"we",  u"he",   u"she",
-                 u"it",  u"they", u"what",  u"who",   u"how",     u"where", u"when", u"why", u"which"});
+  return IsWord(ATokens.front(), {u"я",     u"ты",    u"меня",    u"мне", u"тебя",  u"тебе", u"нас", u"вас",  u"мы",
+                                  u"вы",    u"он",    u"она",     u"оно", u"они",   u"что",  u"кто", u"как",  u"где",
+                                  u"когда", u"зачем", u"сколько", u"i",   u"you",   u"we",   u"he",  u"she",  u"it",
+                                  u"they",  u"what",  u"who",     u"how", u"where", u"when", u"why", u"which"});
 }
 
 bool IsFormWord(const TReadToken& AToken) {

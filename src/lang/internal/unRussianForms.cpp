@@ -112,8 +112,8 @@ std::optional<TStatement> ReadStatement(TTokens ATokens) {
   return ReadIsA(ATokens);
 }
 
-std::optional<TMeaning> ReadTermQuestion(TTokens ATokens, TIntent AIntent, size_t AFrom) {
-  std::optional<TTerm> term = TermOf(Skip(ATokens, AFrom));
+std::optional<TMeaning> ReadTermQuestion(TTokens ATokens, TIntent AIntent) {
+  std::optional<TTerm> term = TermOf(ATokens);
   if (!term) return std::nullopt;
   return MeaningOf(AIntent, std::move(*term));
 }
@@ -136,12 +136,12 @@ std::optional<TTokens> SubjectBeforeWhat(TTokens ATokens) {
 // "что такое X", "кто такой X", "что значит X", "X — это что такое".
 std::optional<TMeaning> ReadWhatIs(TTokens ATokens) {
   if (auto rest = After(ATokens, {u"что такое", u"что это такое", u"что значит", u"что означает"}))
-    return ReadTermQuestion(SkipKind(*rest, TKind::Dash), TIntent::AskWhatIs, 0);
-  if (auto subject = SubjectBeforeWhat(ATokens)) return ReadTermQuestion(*subject, TIntent::AskWhatIs, 0);
+    return ReadTermQuestion(SkipKind(*rest, TKind::Dash), TIntent::AskWhatIs);
+  if (auto subject = SubjectBeforeWhat(ATokens)) return ReadTermQuestion(*subject, TIntent::AskWhatIs);
   if (StartsWith(ATokens, u"кто")) {
     const TTokens rest = SkipLeading(Skip(ATokens, 1), {u"это"});
     if (!rest.empty() && IsWord(rest.front(), {u"такой", u"такая", u"такое", u"такие", u"таков", u"такова"}))
-      return ReadTermQuestion(rest, TIntent::AskWhatIs, 1);
+      return ReadTermQuestion(Skip(rest, 1), TIntent::AskWhatIs);
   }
   return std::nullopt;
 }
@@ -151,26 +151,26 @@ std::optional<TMeaning> ReadWhatCan(TTokens ATokens) {
   if (!StartsWith(ATokens, u"что") || ATokens.size() < 3) return std::nullopt;
   TTokens rest = Skip(ATokens, 1);
   if (IsWord(rest.front(), CanVerbs))
-    return ReadTermQuestion(SkipLeading(Skip(rest, 1), {u"делать"}), TIntent::AskWhatCan, 0);
+    return ReadTermQuestion(SkipLeading(Skip(rest, 1), {u"делать"}), TIntent::AskWhatCan);
   if (IsWord(rest.back(), {u"делать"})) rest = rest.first(rest.size() - 1);
   if (!rest.empty() && IsWord(rest.back(), CanVerbs))
-    return ReadTermQuestion(rest.first(rest.size() - 1), TIntent::AskWhatCan, 0);
+    return ReadTermQuestion(rest.first(rest.size() - 1), TIntent::AskWhatCan);
   return std::nullopt;
 }
 
 // "что есть у X", "что у X есть", "что у X".
 std::optional<TMeaning> ReadWhatHas(TTokens ATokens) {
-  if (StartsWith(ATokens, u"что есть у")) return ReadTermQuestion(ATokens, TIntent::AskWhatHas, 3);
+  if (StartsWith(ATokens, u"что есть у")) return ReadTermQuestion(Skip(ATokens, 3), TIntent::AskWhatHas);
   if (!StartsWith(ATokens, u"что у")) return std::nullopt;
   TTokens rest = Skip(ATokens, 2);
   if (!rest.empty() && IsWord(rest.back(), HasWords)) rest = rest.first(rest.size() - 1);
-  return ReadTermQuestion(rest, TIntent::AskWhatHas, 0);
+  return ReadTermQuestion(rest, TIntent::AskWhatHas);
 }
 
 // The name after "о"/"про" that ends an opening.
 std::optional<TMeaning> ReadAboutTail(TTokens ATokens, TIntent AIntent) {
   if (ATokens.empty() || !IsWord(ATokens.front(), About)) return std::nullopt;
-  return ReadTermQuestion(ATokens, AIntent, 1);
+  return ReadTermQuestion(Skip(ATokens, 1), AIntent);
 }
 
 // "что ты знаешь о X", "что тебе известно про X", "расскажи [мне] о X".
@@ -302,7 +302,7 @@ std::optional<TMeaning> ReadAnswerIt(TTokens ATokens, bool AQuestion) {
   if (AQuestion || !StartsWith(ATokens, u"это")) return std::nullopt;
   const TTokens rest = SkipKind(Skip(ATokens, 1), TKind::Dash);
   if (rest.empty() || IsWord(rest.front(), {u"не"})) return std::nullopt;
-  return ReadTermQuestion(rest, TIntent::AnswerIt, 0);
+  return ReadTermQuestion(rest, TIntent::AnswerIt);
 }
 
 std::optional<TMeaning> ReadQuestion(TTokens ATokens, bool AQuestion) {
