@@ -7,21 +7,12 @@
 
 namespace {
 
-bool EndsWith(std::u16string_view AWord, std::u16string_view AEnd) {
-  return AWord.size() >= AEnd.size() && AWord.substr(AWord.size() - AEnd.size()) == AEnd;
-}
-
 bool Contains(const std::vector<WideString>& AList, const WideString& AWord) {
   return std::find(AList.begin(), AList.end(), AWord) != AList.end();
 }
 
 bool IsRussianConsonant(char16_t ALetter) {
   return std::u16string_view(u"бвгджзклмнпрстфхцчшщ").find(ALetter) != std::u16string_view::npos;
-}
-
-bool LooksLikeInfinitive(std::u16string_view AWord) {
-  return EndsWith(AWord, u"ть") || EndsWith(AWord, u"ти") || EndsWith(AWord, u"чь") || EndsWith(AWord, u"ться") ||
-         EndsWith(AWord, u"чься");
 }
 
 // Case endings of Russian nouns, longest first.
@@ -55,6 +46,12 @@ std::vector<WideString> FleetingVowelLemmas(const WideString& ABase) {
 }
 
 }  // namespace
+
+bool LooksLikeRussianInfinitive(std::u16string_view AWord) {
+  for (std::u16string_view ending : {u"ть", u"ти", u"чь", u"ться", u"тись", u"чься"})
+    if (AWord.ends_with(ending)) return true;
+  return false;
+}
 
 TWordForms::TWordForms(const std::string& AHunspellFolder)
     : FRussian{THunspellDictionary(AHunspellFolder, "ru_RU"), TSnowballStemmer("russian"), TLanguage::Russian},
@@ -121,7 +118,7 @@ WideString TWordForms::Lemma(const WideString& ANormal, const TLanguageTools& AT
              same != lemmas.end()) {
     chosen = *same;
   } else if (auto noun = std::find_if(lemmas.begin(), lemmas.end(),
-                                      [](const WideString& ALemma) { return !LooksLikeInfinitive(ALemma); });
+                                      [](const WideString& ALemma) { return !LooksLikeRussianInfinitive(ALemma); });
              noun != lemmas.end()) {
     chosen = *noun;
   }
@@ -132,13 +129,13 @@ WideString TWordForms::Lemma(const WideString& ANormal, const TLanguageTools& AT
 // An English plural Hunspell keeps as it is ("wolves", "wings"): the
 // singular when the dictionary knows it as a word of its own.
 WideString TWordForms::EnglishSingular(const WideString& ANormal) const {
-  if (ANormal.size() < 4 || !EndsWith(ANormal, u"s") || EndsWith(ANormal, u"ss") || EndsWith(ANormal, u"us") ||
-      EndsWith(ANormal, u"is"))
+  if (ANormal.size() < 4 || !ANormal.ends_with(u"s") || ANormal.ends_with(u"ss") || ANormal.ends_with(u"us") ||
+      ANormal.ends_with(u"is"))
     return {};
   static constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 5> Rules = {
       {{u"ies", u"y"}, {u"ves", u"f"}, {u"ves", u"fe"}, {u"es", u""}, {u"s", u""}}};
   for (const auto& [plural, single] : Rules) {
-    if (!EndsWith(ANormal, plural)) continue;
+    if (!ANormal.ends_with(plural)) continue;
     const WideString singular = ANormal.substr(0, ANormal.size() - plural.size()) + WideString(single);
     if (singular.size() >= 3 && IsLemma(singular, FEnglish)) return singular;
   }
@@ -151,7 +148,7 @@ WideString TWordForms::EnglishSingular(const WideString& ANormal) const {
 // Empty when ALemma is a lemma in its own right.
 WideString TWordForms::RussianBareFormLemma(const WideString& ALemma) const {
   for (std::u16string_view ending : RussianEndings) {
-    if (ALemma.size() < ending.size() + 2 || !EndsWith(ALemma, ending)) continue;
+    if (ALemma.size() < ending.size() + 2 || !ALemma.ends_with(ending)) continue;
     const WideString base = ALemma.substr(0, ALemma.size() - ending.size());
     if (ending == u"а" || ending == u"я" || ending == u"е") {
       for (std::u16string_view singular : {u"у", u"ю", u"ой", u"ей", u"ом", u"ем"})

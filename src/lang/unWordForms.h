@@ -10,6 +10,9 @@
 #include "unMeaning.h"
 #include "unSnowballStemmer.h"
 
+// Ends as a Russian infinitive does ("летать", "нести", "мочь", "учиться").
+bool LooksLikeRussianInfinitive(std::u16string_view AWord);
+
 class TWordForms {
  public:
   // AHunspellFolder holds ru_RU and en_US .aff/.dic.

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool EndsWith(std::u16string_view AWord, std::u16string_view AEnd) {
-  return AWord.size() >= AEnd.size() && AWord.substr(AWord.size() - AEnd.size()) == AEnd;
-}
-
 // "'s" is "is" only after these; elsewhere it is a possessive.
 bool TakesIs(std::u16string_view AWord) {
   for (std::u16string_view word :
@@ -26,13 +22,13 @@ std::vector<WideString> Expanded(const WideString& AWord) {
   if (AWord == u"can't") return {u"can", u"not"};
   if (AWord == u"won't") return {u"will", u"not"};
   if (AWord == u"ain't") return {u"is", u"not"};
-  if (EndsWith(AWord, u"n't") && AWord.size() > 3) return {AWord.substr(0, AWord.size() - 3), u"not"};
+  if (AWord.ends_with(u"n't") && AWord.size() > 3) return {AWord.substr(0, AWord.size() - 3), u"not"};
   static constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 4> Endings = {
       {{u"'re", u"are"}, {u"'m", u"am"}, {u"'ve", u"have"}, {u"'ll", u"will"}}};
   for (const auto& [ending, word] : Endings)
-    if (EndsWith(AWord, ending) && AWord.size() > ending.size())
+    if (AWord.ends_with(ending) && AWord.size() > ending.size())
       return {AWord.substr(0, AWord.size() - ending.size()), WideString(word)};
-  if (EndsWith(AWord, u"'s") && TakesIs(std::u16string_view(AWord).substr(0, AWord.size() - 2)))
+  if (AWord.ends_with(u"'s") && TakesIs(std::u16string_view(AWord).substr(0, AWord.size() - 2)))
     return {AWord.substr(0, AWord.size() - 2), u"is"};
   return {};
 }

@@ -1,5 +1,7 @@
 #include "unRussianForms.h"
 
+#include "unWordForms.h"
+
 namespace {
 
 using TKind = TLineToken::TKind;
@@ -12,25 +14,20 @@ constexpr TWordList HasNotWords = {u"нет", u"нету"};
 constexpr TWordList About = {u"о", u"об", u"обо", u"про"};
 constexpr TWordList ToYouBefore = {u"тебе", u"вам", u"уже", u"раньше"};
 
-bool EndsWith(std::u16string_view AWord, std::u16string_view AEnd) {
-  return AWord.size() >= AEnd.size() && AWord.substr(AWord.size() - AEnd.size()) == AEnd;
-}
-
 bool EndsWithAny(std::u16string_view AWord, TWordList AEnds) {
   for (std::u16string_view end : AEnds)
-    if (EndsWith(AWord, end)) return true;
+    if (AWord.ends_with(end)) return true;
   return false;
 }
 
 bool IsInfinitive(const TReadToken& AToken) {
-  return AToken.Kind == TKind::Word &&
-         EndsWithAny(AToken.Word.Normal, {u"ть", u"ти", u"чь", u"ться", u"тись", u"чься"});
+  return AToken.Kind == TKind::Word && LooksLikeRussianInfinitive(AToken.Word.Normal);
 }
 
 // "летают", "ловит": a form of a verb other than its infinitive.
 bool IsFiniteVerb(const TReadToken& AToken) {
   return AToken.Kind == TKind::Word && !IsInfinitive(AToken) && AToken.Word.Lemma != AToken.Word.Normal &&
-         EndsWithAny(AToken.Word.Lemma, {u"ть", u"ти", u"чь", u"ться", u"чься"});
+         LooksLikeRussianInfinitive(AToken.Word.Lemma);
 }
 
 bool IsAdjective(const TReadToken& AToken) {
