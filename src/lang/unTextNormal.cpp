@@ -13,6 +13,12 @@ WideString NormalWord(std::u16string_view AWord) {
   return normal;
 }
 
+WideString TitleCase(std::u16string_view AWord) {
+  const QString word = ToQString(AWord);
+  if (word.isEmpty()) return {};
+  return FromQString(word.left(1).toUpper() + word.mid(1));
+}
+
 namespace {
 
 struct TLetterCount {

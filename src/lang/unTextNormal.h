@@ -9,6 +9,10 @@
 // NFC, lower case, "ё" as "е", a typographic apostrophe as "'".
 WideString NormalWord(std::u16string_view AWord);
 
+// AWord with its first letter in upper case: how dictionaries list names
+// ("москве" -> "Москве").
+WideString TitleCase(std::u16string_view AWord);
+
 enum class TAlphabet { None, Cyrillic, Latin, Mixed };
 
 // Which letters a word is written in: Mixed when it has both Cyrillic and

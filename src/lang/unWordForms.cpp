@@ -78,11 +78,14 @@ WideString TWordForms::StemOf(const WideString& AWord, const TLanguageTools& ATo
 
 // Hunspell's stems in normal form, without the stray ones it gives for some
 // English words ("wings" -> "w", "things" -> "the"): an English stem must
-// keep the word's Snowball stem.
+// keep the word's Snowball stem. A name the dictionary lists with a capital
+// ("Москва") is found from its lower-case forms too.
 std::vector<WideString> TWordForms::HunspellLemmas(const WideString& ANormal, const TLanguageTools& ATools) const {
   std::vector<WideString> lemmas;
   const WideString stem = StemOf(ANormal, ATools);
-  for (const std::string& found : ATools.Dictionary.Stems(WideToUtf8(ANormal))) {
+  std::vector<std::string> stems = ATools.Dictionary.Stems(WideToUtf8(ANormal));
+  if (stems.empty()) stems = ATools.Dictionary.Stems(WideToUtf8(TitleCase(ANormal)));
+  for (const std::string& found : stems) {
     const WideString lemma = NormalWord(Utf8ToWide(found));
     if (lemma.size() < 3 && lemma.size() < ANormal.size()) continue;
     if (ATools.Language == TLanguage::English && StemOf(lemma, ATools) != stem) continue;

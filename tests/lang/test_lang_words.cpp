@@ -46,6 +46,8 @@ TEST_F(WordFormsTest, FormsOfOneWordShareTheLemma) {
       {u"ежик", {u"ёжик", u"ежик", u"Ёжика"}},
       {u"орел", {u"орёл", u"орел", u"орла", u"орлы"}},
       {u"сталь", {u"сталь", u"стали"}},
+      {u"москва", {u"Москва", u"москве", u"Москвой"}},
+      {u"london", {u"London", u"london"}},
       {u"cat", {u"cat", u"cats", u"Cats", u"CAT"}},
       {u"animal", {u"animal", u"animals"}},
       {u"wing", {u"wing", u"wings"}},
