@@ -41,6 +41,9 @@ struct TStatement {
   TRelation Relation = TRelation::IsA;
   TTerm Object;
   bool Negated = false;
+  // Objects listed after the first ("крылья и перья", "climb and purr"):
+  // the same statement holds for each of them.
+  std::vector<TTerm> MoreObjects;
 };
 
 enum class TIntent {
@@ -58,6 +61,7 @@ enum class TIntent {
   AskWhy,        // "Почему?", "Why?"
   AskWhatISaid,  // "Что я говорил о X?", "What did I say about X?": Subject
   Correction,    // "Нет, X — не Y, а Z": Statement (X is Y, negated), Replacement Z
+                 // (empty for "Нет, X — не Y")
   Forget,        // "Забудь, что X — Y", "Forget that ...": Statement to retract
   AnswerIt,      // "Это животное", "It is an animal": Subject holds the object
 };
