@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -291,6 +294,33 @@ TEST_F(LogSystemTest, NodesDoNotReachTheService) {
   const auto messages = MessageLines(WaitForLogLines(ServiceLog, 2));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "3\tVX_Chat\t3\t3\tafter");
+}
+
+// The client's own connection is on the bus too, and any program there may
+// call it; sd-bus reads on whatever it holds.
+TEST_F(LogSystemTest, AHugeCallToTheClientsConnectionLeavesItSending) {
+  TLogServiceProcess service(ServiceLog);
+  TLogSystem output(3, "VX_Chat");
+  ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"before", {}), 1);
+  ASSERT_EQ(WaitForLogLines(ServiceLog, 2).size(), 2u);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QString client;
+  for (const QString& name : bus.interface()->registeredServiceNames().value())
+    if (name.startsWith(QLatin1Char(':')) && name != bus.baseService() &&
+        bus.interface()->servicePid(name).value() == static_cast<uint>(::getpid()))
+      client = name;
+  ASSERT_FALSE(client.isEmpty());
+  QDBusMessage call = QDBusMessage::createMethodCall(client, QStringLiteral("/"), QStringLiteral("Any.Interface"),
+                                                     QStringLiteral("Noise"));
+  call << QString(64 << 20, QLatin1Char('n'));
+  QDBusPendingCall noise = bus.asyncCall(call, 150000);
+  noise.waitForFinished();
+  EXPECT_TRUE(noise.isError());
+  EXPECT_NE(noise.error().type(), QDBusError::NoReply) << "answered";
+  ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"after", {}), 1);
+  const auto messages = MessageLines(WaitForLogLines(ServiceLog, 3));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "3\tVX_Chat\t3\t3\tafter");
 }
 
 // The start-up in a copy of this program, so that its files lie beside the
