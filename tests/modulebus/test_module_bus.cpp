@@ -274,6 +274,8 @@ TEST_F(ModuleOnTheBus, AConnectionThatStopsReadingIsReplacedAndReportedOnce) {
     return QDBusConnection::sessionBus().interface()->serviceOwner(WorkName).value() == Object(2).UniqueName();
   }));
   const QString deafened = Object(2).UniqueName();
+  // Known from now on, this caller needs no more calls to the bus.
+  ASSERT_TRUE(AnswersGetId(WorkName));
   dbus_connection_set_max_received_size(static_cast<DBusConnection*>(Object(2).Connection().internalPointer()), 1);
   // What it reads next is released on this thread: its reading stays off.
   QDBusConnection::sessionBus().asyncCall(CallOf(WorkName, "Vorn.VX.IVXObject", "GetId"));
