@@ -34,18 +34,14 @@ std::optional<TLogService::TCall> TLogService::ReadCall(DBusMessage* AMessage) {
 
 namespace {
 
-// The length of UTF-8 AText in UTF-16 code units, as far as LogTextLimit
-// needs it.
+// Whether UTF-8 AText holds more than LogTextLimit characters (code
+// points): every byte but a continuation byte starts one.
 bool TooLong(const char* AText) {
   const size_t bytes = std::strlen(AText);
   if (bytes <= LogTextLimit) return false;
-  size_t units = 0;
-  for (size_t i = 0; i < bytes; ++i) {
-    const auto byte = static_cast<unsigned char>(AText[i]);
-    units += (byte & 0xC0) != 0x80;  // a character starts
-    units += byte >= 0xF0;          // beyond the BMP: a surrogate pair
-  }
-  return units > LogTextLimit;
+  size_t characters = 0;
+  for (size_t i = 0; i < bytes; ++i) characters += (static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80;
+  return characters > LogTextLimit;
 }
 
 }  // namespace

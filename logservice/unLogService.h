@@ -22,7 +22,7 @@
 #include "unBusConnection.h"
 #include "unLogServiceFile.h"
 
-// The longest Name or Text the service takes, in UTF-16 code units;
+// The longest Name or Text the service takes, in characters (code points);
 // documented in zel.logsystem.xml.
 inline constexpr size_t LogTextLimit = 1 << 20;
 

@@ -43,6 +43,7 @@ const TServedCall* TServedCall::Current() { return CurrentCall; }
 bool TBusCallerIdentity::Impersonate() {
   FCall = TServedCall::Current();
   FSender.clear();
+  FCallerLeft = false;
   return FCall != nullptr;
 }
 
@@ -71,6 +72,7 @@ bool TBusCallerIdentity::ReadTokenUser(uint32_t& AUserId, AnsiString& AError) {
   }
   const QDBusReply<uint> reply = bus->serviceUid(FSender);
   if (!reply.isValid()) {
+    FCallerLeft = reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
     AError = QStringToAnsi(reply.error().message());
     return false;
   }

@@ -30,6 +30,9 @@ class ICallerIdentity {
   virtual bool RevertToSelf() = 0;
   // Account name and domain of a user id on this computer.
   virtual bool LookupAccount(uint32_t AUserId, AnsiString& AName, AnsiString& ADomain, AnsiString& AError) = 0;
+  // Whether the last failing step failed because the caller had already
+  // left (its connection is gone).
+  virtual bool CallerLeft() const { return false; }
 };
 
 // Account name and domain of a local user id: built-in accounts are in
@@ -65,8 +68,10 @@ class TBusCallerIdentity : public ICallerIdentity {
   bool ReadTokenUser(uint32_t& AUserId, AnsiString& AError) override;
   bool RevertToSelf() override;
   bool LookupAccount(uint32_t AUserId, AnsiString& AName, AnsiString& ADomain, AnsiString& AError) override;
+  bool CallerLeft() const override { return FCallerLeft; }
 
  private:
   const TServedCall* FCall = nullptr;
   QString FSender;
+  bool FCallerLeft = false;
 };

@@ -1,6 +1,6 @@
 #include "unClient_LogSystem.h"
 
-#include <QString>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,58 +8,50 @@
 #include "unCom.h"
 #include "unExceptions.h"
 #include "unFormat.h"
-#include "unQtStrings.h"
 #include "unSdBus.h"
 #include "unServiceSender.h"
 
 // A late-bound reference to one service object: the unique bus name of the
-// process that answered RegisterClient, on a connection of its own. Its
-// sender starts with the first message.
+// process that answers RegisterClient, on a connection of its own, and the
+// sender that registers with it and then sends its messages.
 class TLogServiceObject {
  public:
-  // Creates the object behind AProgID (starting the service when needed) and
-  // registers with it. Raises EOleException when that fails.
-  TLogServiceObject(const char* AProgID, int32_t AID, const WideString& AName);
+  // Connects, and leaves registering to the sender, after APrevious (when
+  // valid) has settled its registration. Raises EOleException without a
+  // session bus.
+  TLogServiceObject(const char* AProgID, int32_t AID, const WideString& AName, std::shared_future<void> APrevious);
 
   // Queues ToLog; see TClient_LogSystem::SendToLog for the answer.
   bool ToLog(int32_t AType, int32_t AGroup, WideString AText) {
-    if (!FSender) FSender = std::make_unique<TServiceSender>(*FConnection, FOwner);
     return FSender->Queue({AType, AGroup, std::move(AText)});
   }
+  size_t TakeLoss() { return FSender->TakeLoss(); }
+  std::shared_future<void> Registered() const { return FSender->Registered(); }
 
  private:
   TSdBus FConnection;
-  std::string FOwner;
   std::unique_ptr<TServiceSender> FSender;  // released before the connection
 };
 
-TLogServiceObject::TLogServiceObject(const char* AProgID, int32_t AID, const WideString& AName) {
+TLogServiceObject::TLogServiceObject(const char* AProgID, int32_t AID, const WideString& AName,
+                                     std::shared_future<void> APrevious) {
   try {
     FConnection = ConnectToSessionBus();
   } catch (const std::runtime_error&) {
     throw EOleException("Нет сеансовой шины D-Bus"_ansi, E_FAIL);
   }
-  sd_bus_message* call = nullptr;
-  int result = sd_bus_message_new_method_call(FConnection.get(), &call, AProgID, "/", "ZEL_LogSystem.Service",
-                                              "RegisterClient");
-  const TSdBusMessage callOwner(call);
-  if (result >= 0) result = sd_bus_message_append(call, "is", AID, WideToUtf8(AName).c_str());
-  sd_bus_message* reply = nullptr;
-  TSdBusError error;
-  if (result >= 0)
-    result = sd_bus_call(FConnection.get(), call, uint64_t{TClient_LogSystem::RegisterTimeoutMs} * 1000, &error, &reply);
-  const TSdBusMessage replyOwner(reply);
-  if (result < 0) throw EOleException(QStringToAnsi(QString::fromUtf8(error.Message(result))), E_FAIL);
-  FOwner = sd_bus_message_get_sender(reply);
+  FSender = std::make_unique<TServiceSender>(*FConnection, AProgID, AID, WideToUtf8(AName), std::move(APrevious));
 }
 
 namespace {
 
-std::unique_ptr<TLogServiceObject> CreateServiceObject(const char* AProgID, int32_t AID, const WideString& AName) {
+std::unique_ptr<TLogServiceObject> CreateServiceObject(const char* AProgID, int32_t AID, const WideString& AName,
+                                                       const std::unique_ptr<TLogServiceObject>& APrevious) {
   try {
-    return std::make_unique<TLogServiceObject>(AProgID, AID, AName);
+    return std::make_unique<TLogServiceObject>(AProgID, AID, AName,
+                                               APrevious ? APrevious->Registered() : std::shared_future<void>());
   } catch (...) {
-    return nullptr;  // a service that is not there is no error for the module
+    return nullptr;  // without a session bus there is no service, which is no error for the module
   }
 }
 
@@ -67,9 +59,11 @@ std::unique_ptr<TLogServiceObject> CreateServiceObject(const char* AProgID, int3
 
 TClient_LogSystem::TClient_LogSystem(uint8_t AServices, int32_t AID, const AnsiString& AName) {
   const WideString name = AnsiToWide(AName);
-  if (AServices & LogServiceInfoBit) ServiceInfo = CreateServiceObject("ZEL_LogSystem.Service_Info", AID, name);
-  if (AServices & LogServiceConfigBit) ServiceConfig = CreateServiceObject("ZEL_LogSystem.Service_Config", AID, name);
-  if (AServices & LogServiceWorkBit) ServiceWork = CreateServiceObject("ZEL_LogSystem.Service_Work", AID, name);
+  if (AServices & LogServiceInfoBit) ServiceInfo = CreateServiceObject("ZEL_LogSystem.Service_Info", AID, name, {});
+  if (AServices & LogServiceConfigBit)
+    ServiceConfig = CreateServiceObject("ZEL_LogSystem.Service_Config", AID, name, ServiceInfo);
+  if (AServices & LogServiceWorkBit)
+    ServiceWork = CreateServiceObject("ZEL_LogSystem.Service_Work", AID, name, ServiceConfig ? ServiceConfig : ServiceInfo);
 }
 
 TClient_LogSystem::~TClient_LogSystem() {
@@ -77,6 +71,8 @@ TClient_LogSystem::~TClient_LogSystem() {
   ServiceConfig.reset();
   ServiceInfo.reset();
 }
+
+size_t TClient_LogSystem::TakeLoss() { return ServiceWork ? ServiceWork->TakeLoss() : 0; }
 
 bool TClient_LogSystem::SendToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                                   const TVarRecs& AParams) {

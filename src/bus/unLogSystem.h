@@ -1,5 +1,7 @@
 // The log service output: hands every message to a TClient_LogSystem bound
-// to the working service, and releases the client when it is disposed.
+// to the working service, and releases the client when it is disposed. The
+// messages the service took with it when it left the bus are reported once,
+// through the program object's log, on the next message.
 #pragma once
 
 #include <memory>
@@ -22,4 +24,7 @@ class TLogSystem : public TLogDocument {
   TLogNode* AddNode(TLogTypeMessage AType, const WideString& AText, int32_t AParentID, int32_t AID) override;
 
   std::unique_ptr<TClient_LogSystem> Client;
+
+ private:
+  void ReportLoss();
 };

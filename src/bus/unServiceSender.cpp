@@ -16,6 +16,8 @@
 namespace {
 
 constexpr uint64_t CallTimeoutUs = uint64_t{TClient_LogSystem::ToLogTimeoutMs} * 1000;
+constexpr uint64_t RegisterTimeoutUs = uint64_t{TClient_LogSystem::RegisterTimeoutMs} * 1000;
+constexpr char Interface[] = "ZEL_LogSystem.Service";
 
 // Milliseconds until the connection's deadline (absolute, in CLOCK_MONOTONIC
 // microseconds), rounded up; -1 for none.
@@ -30,8 +32,15 @@ int PollTimeout(uint64_t ADeadlineUs) {
 
 }  // namespace
 
-TServiceSender::TServiceSender(sd_bus& AConnection, std::string AOwner)
-    : FConnection(AConnection), FOwner(std::move(AOwner)), FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+TServiceSender::TServiceSender(sd_bus& AConnection, std::string AProgID, int32_t AID, std::string AName,
+                               std::shared_future<void> APrevious)
+    : FConnection(AConnection),
+      FProgID(std::move(AProgID)),
+      FID(AID),
+      FName(std::move(AName)),
+      FPrevious(std::move(APrevious)),
+      FRegistered(FRegisteredPromise.get_future().share()),
+      FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (FWakeUp < 0) throw std::runtime_error("no eventfd for the log service sender");
   FThread = std::thread([this] { Run(); });
 }
@@ -60,6 +69,13 @@ bool TServiceSender::Queue(TServiceMessage AMessage) {
   return true;
 }
 
+size_t TServiceSender::TakeLoss() {
+  std::lock_guard lock(FLock);
+  if (!FGone || FUnanswered > 0 || FLossTaken) return 0;
+  FLossTaken = true;
+  return FLost;
+}
+
 void TServiceSender::Wake() {
   const uint64_t one = 1;
   // A full counter already wakes the thread.
@@ -67,10 +83,11 @@ void TServiceSender::Wake() {
 }
 
 void TServiceSender::Run() {
+  if (WaitForPrevious()) Register();
   for (;;) {
     {
       std::lock_guard lock(FLock);
-      if (FEnding) return;
+      if (FEnding) break;
     }
     SendQueued();
     WaitForTraffic();
@@ -78,32 +95,89 @@ void TServiceSender::Run() {
     // out or were lost with the bus.
     while (sd_bus_process(&FConnection, nullptr) > 0) {
     }
-    if (std::exchange(FCheckOwner, false) && !OwnerStillOnBus()) {
-      std::lock_guard lock(FLock);
-      FGone = true;
-      FSettled.notify_all();
-    }
+    if (!std::exchange(FCheckOwner, false)) continue;
+    if (OwnerStillOnBus()) FFailedUnchecked = 0;  // timed out, or refused by the service itself
+    else ServiceGone();
   }
+  if (!FRegisteredSettled) FRegisteredPromise.set_value();
 }
 
+// False when the sender is to end first.
+bool TServiceSender::WaitForPrevious() {
+  if (!FPrevious.valid()) return true;
+  while (FPrevious.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    std::lock_guard lock(FLock);
+    if (FEnding) return false;
+  }
+  return true;
+}
+
+void TServiceSender::Register() {
+  sd_bus_message* call = nullptr;
+  int result = sd_bus_message_new_method_call(&FConnection, &call, FProgID.c_str(), "/", Interface, "RegisterClient");
+  const TSdBusMessage callOwner(call);
+  if (result >= 0) result = sd_bus_message_append(call, "is", FID, FName.c_str());
+  if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnRegistered, this, RegisterTimeoutUs);
+  if (result < 0) Unavailable();
+}
+
+int TServiceSender::OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*) {
+  auto& sender = *static_cast<TServiceSender*>(ASender);
+  const char* owner = sd_bus_message_get_sender(AAnswer);
+  if (sd_bus_message_is_method_error(AAnswer, nullptr) > 0 || !owner) {
+    sender.Unavailable();
+  } else {
+    sender.FOwner = owner;
+    sender.FRegisteredSettled = true;
+    sender.FRegisteredPromise.set_value();
+  }
+  return 0;
+}
+
+// The service is not there: what waits for it is dropped.
+void TServiceSender::Unavailable() {
+  {
+    std::lock_guard lock(FLock);
+    FGone = true;
+    FQueue.clear();
+    FSettled.notify_all();
+  }
+  FRegisteredSettled = true;
+  FRegisteredPromise.set_value();
+}
+
+// Calls refused for the bus's limit go first, in their order.
 void TServiceSender::SendQueued() {
+  if (FOwner.empty() || FOwnerLeft) return;
+  while (!FRefused.empty() && FInFlight.size() < FWindow) {
+    Send(std::move(FRefused.front()));
+    FRefused.pop_front();
+  }
   std::deque<TServiceMessage> messages;
   {
     std::lock_guard lock(FLock);
-    messages.swap(FQueue);
     FWoken = false;
-    FUnanswered += messages.size();
+    const size_t room = FInFlight.size() < FWindow ? FWindow - FInFlight.size() : 0;
+    const size_t count = std::min(room, FQueue.size());
+    messages.insert(messages.end(), std::make_move_iterator(FQueue.begin()),
+                    std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
+    FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
+    FUnanswered += count;
   }
-  for (const TServiceMessage& message : messages) {
-    sd_bus_message* call = nullptr;
-    int result = sd_bus_message_new_method_call(&FConnection, &call, FOwner.c_str(), "/", "ZEL_LogSystem.Service",
-                                                "ToLog");
-    const TSdBusMessage callOwner(call);
-    if (result >= 0)
-      result = sd_bus_message_append(call, "iis", message.Type, message.Group, WideToUtf8(message.Text).c_str());
-    if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnAnswer, this, CallTimeoutUs);
-    if (result < 0) Answered(true);
-  }
+  for (TServiceMessage& message : messages) Send(std::move(message));
+}
+
+void TServiceSender::Send(TServiceMessage AMessage) {
+  sd_bus_message* call = nullptr;
+  int result = sd_bus_message_new_method_call(&FConnection, &call, FOwner.c_str(), "/", Interface, "ToLog");
+  const TSdBusMessage callOwner(call);
+  if (result >= 0)
+    result = sd_bus_message_append(call, "iis", AMessage.Type, AMessage.Group, WideToUtf8(AMessage.Text).c_str());
+  if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnAnswer, this, CallTimeoutUs);
+  uint64_t cookie = 0;
+  if (result >= 0) result = sd_bus_message_get_cookie(call, &cookie);
+  if (result >= 0) FInFlight.emplace(cookie, std::move(AMessage));
+  else Failed();
 }
 
 // Sleeps until the bus has something for this thread, it can take what is
@@ -121,17 +195,54 @@ void TServiceSender::WaitForTraffic() {
 }
 
 int TServiceSender::OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*) {
-  static_cast<TServiceSender*>(ASender)->Answered(sd_bus_message_is_method_error(AAnswer, nullptr) > 0);
+  static_cast<TServiceSender*>(ASender)->Answered(AAnswer);
   return 0;
 }
 
-// A failed call may mean that the service has left the bus; then nothing
-// more is sent to it.
-void TServiceSender::Answered(bool AFailed) {
-  if (AFailed) FCheckOwner = true;
+void TServiceSender::Answered(sd_bus_message* AAnswer) {
+  uint64_t cookie = 0;
+  sd_bus_message_get_reply_cookie(AAnswer, &cookie);
+  const auto call = FInFlight.find(cookie);
+  if (call == FInFlight.end()) return;
+  TServiceMessage message = std::move(call->second);
+  FInFlight.erase(call);
+  if (sd_bus_message_is_method_error(AAnswer, nullptr) <= 0) return Settle(false);
+  if (sd_bus_message_is_method_error(AAnswer, SD_BUS_ERROR_LIMITS_EXCEEDED) > 0) {
+    FRefused.push_back(std::move(message));
+    FWindow = std::max<size_t>(1, std::min(FWindow, FInFlight.size()));
+    return;
+  }
+  Failed();
+}
+
+// A failed call may mean that the service has left the bus; whether it has
+// is asked once the answers at hand are read.
+void TServiceSender::Failed() {
+  if (FOwnerLeft) return Settle(true);
+  ++FFailedUnchecked;
+  FCheckOwner = true;
+  Settle(false);
+}
+
+void TServiceSender::Settle(bool ALost) {
   std::lock_guard lock(FLock);
   --FUnanswered;
+  FLost += ALost;
   if (FQueue.empty() && FUnanswered == 0) FSettled.notify_all();
+}
+
+// Nothing more is sent to it; what failed since it was last seen, and what
+// waits, is lost with it.
+void TServiceSender::ServiceGone() {
+  FOwnerLeft = true;
+  std::lock_guard lock(FLock);
+  FGone = true;
+  FLost += FFailedUnchecked + FRefused.size() + FQueue.size();
+  FUnanswered -= FRefused.size();
+  FFailedUnchecked = 0;
+  FRefused.clear();
+  FQueue.clear();
+  if (FUnanswered == 0) FSettled.notify_all();
 }
 
 // Asks the bus itself, which answers at once even when the service hangs.

@@ -5,6 +5,7 @@
 #include <QDBusReply>
 #include <cstdio>
 
+#include "unBusReading.h"
 #include "unExceptions.h"
 #include "unQtStrings.h"
 #include "vornvxagentchatadaptor.h"
@@ -37,14 +38,39 @@ QString StatusErrorName(HRESULT AStatus) {
 
 }  // namespace
 
-TVXAgentChatBusObject::TVXAgentChatBusObject(const QString& ABusName, TVXAgentChat& AModule)
+TLeftCallers::TLeftCallers(TVXAgentChat& AModule) : FModule(AModule) {
+  FNextReport.setSingleShot(true);
+  QObject::connect(&FNextReport, &QTimer::timeout, [this] { Report(); });
+}
+
+TLeftCallers::~TLeftCallers() {
+  if (FUnreported > 0) Report();
+}
+
+void TLeftCallers::Count() {
+  ++FUnreported;
+  const qint64 intervalMs = std::chrono::milliseconds(ReportInterval).count();
+  if (!FSinceReport.isValid() || FSinceReport.hasExpired(intervalMs)) Report();
+  else if (!FNextReport.isActive()) FNextReport.start(static_cast<int>(intervalMs - FSinceReport.elapsed()));
+}
+
+void TLeftCallers::Report() {
+  FModule.AddToLog(lgNetwork, ltInformation, "Клиенты, покинувшие шину до опознания: %d"_ansi, {FUnreported});
+  FUnreported = 0;
+  FSinceReport.start();
+}
+
+TVXAgentChatBusObject::TVXAgentChatBusObject(const QString& ABusName, TVXAgentChat& AModule,
+                                             TLeftCallers& ALeftCallers)
     : FBusName(ABusName),
       FClassName(ClientClassName(ABusName)),
       FModule(AModule),
+      FLeftCallers(ALeftCallers),
       // A name of its own per object, so that two modules in one process never share one.
       FConnection(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                 ABusName + QLatin1Char('#') +
                                                     QString::number(reinterpret_cast<quintptr>(this)))) {
+  NeverPauseReading(FConnection);
   // Owned by this object as its children.
   new IVXObjectAdaptor(this);
   new IVXModuleAdaptor(this);
@@ -88,6 +114,17 @@ bool TVXAgentChatBusObject::Publish(QString& AError, bool& AQueued) {
   return true;
 }
 
+void TVXAgentChatBusObject::Ping() {
+  FPing = FConnection.asyncCall(
+      QDBusMessage::createMethodCall(BusService, BusPath, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+}
+
+// The answer is read on the connection's own thread, whatever this one is
+// doing; a deaf connection's Ping ends only in its time-out error.
+bool TVXAgentChatBusObject::Reading() const {
+  return FConnection.isConnected() && (!FPing || (FPing->isFinished() && !FPing->isError()));
+}
+
 void TVXAgentChatBusObject::SetModuleFlag1(bool Value) { Write(&TVXAgentChatClient::SetModuleFlag1, Value); }
 void TVXAgentChatBusObject::SetModuleFlag2(bool Value) { Write(&TVXAgentChatClient::SetModuleFlag2, Value); }
 
@@ -129,6 +166,9 @@ TComPtr<TVXAgentChatClient> TVXAgentChatBusObject::CreateClient() {
   TBusCallerIdentity caller;
   try {
     return CreateAutoObject<TVXAgentChatClient>(&caller, FClassName, FModule);
+  } catch (const ECallerLeft&) {
+    FLeftCallers.Count();
+    return {};  // nobody is left to answer
   } catch (...) {
     sendErrorReply(StatusErrorName(StatusOfCurrentException()), AnsiToQString(CurrentExceptionMessage()));
     return {};
@@ -150,12 +190,13 @@ void TVXAgentChatBusObject::NameOwnerChanged(const QString& AName, const QString
   if (ANewOwner.isEmpty()) FClients.remove(AName);
 }
 
-TVXAgentChatBus::TVXAgentChatBus(TVXAgentChat& AModule) : FModule(AModule) {
+TVXAgentChatBus::TVXAgentChatBus(TVXAgentChat& AModule, std::chrono::milliseconds AWatchInterval)
+    : FModule(AModule), FLeftCallers(AModule) {
   for (const char* name : BusNames) {
-    auto object = std::make_unique<TVXAgentChatBusObject>(QString::fromLatin1(name), AModule);
     QString error;
     bool queued = false;
-    if (!object->Publish(error, queued)) {
+    auto object = Publish(QString::fromLatin1(name), error, queued);
+    if (!object) {
       // The names share one bus: what failed for one fails for the others.
       AModule.AddToLog(lgNetwork, ltError, "Модуль не доступен на шине \"%s\": %s"_ansi, {name, QStringToAnsi(error)});
       break;
@@ -163,10 +204,41 @@ TVXAgentChatBus::TVXAgentChatBus(TVXAgentChat& AModule) : FModule(AModule) {
     if (queued) AModule.AddToLog(lgNetwork, ltWarning, "Имя \"%s\" на шине занято другой программой"_ansi, {name});
     FObjects.push_back(std::move(object));
   }
+  FReplacementReported.assign(FObjects.size(), false);
   AModule.OnNewText = [this](const WideString& AText) {
     const QString text = ToQString(AText);
     for (const auto& object : FObjects) Q_EMIT object->NewText(text);
   };
+  QObject::connect(&FWatch, &QTimer::timeout, [this] { Watch(); });
+  FWatch.start(AWatchInterval);
 }
 
 TVXAgentChatBus::~TVXAgentChatBus() { FModule.OnNewText = nullptr; }
+
+std::unique_ptr<TVXAgentChatBusObject> TVXAgentChatBus::Publish(const QString& ABusName, QString& AError,
+                                                                 bool& AQueued) {
+  auto object = std::make_unique<TVXAgentChatBusObject>(ABusName, FModule, FLeftCallers);
+  if (!object->Publish(AError, AQueued)) return nullptr;
+  return object;
+}
+
+// The new connection queues for the name, which passes to it when the old
+// one closes.
+void TVXAgentChatBus::Watch() {
+  for (size_t i = 0; i < FObjects.size(); ++i) {
+    std::unique_ptr<TVXAgentChatBusObject>& object = FObjects[i];
+    if (!object->Reading()) {
+      const AnsiString name = QStringToAnsi(object->BusName());
+      if (!FReplacementReported[i])
+        FModule.AddToLog(lgNetwork, ltWarning,
+                         "Соединение имени \"%s\" с шиной перестало принимать вызовы: оно открыто заново"_ansi, {name});
+      FReplacementReported[i] = true;
+      QString error;
+      bool queued = false;
+      if (auto replacement = Publish(object->BusName(), error, queued)) object = std::move(replacement);
+    } else {
+      FReplacementReported[i] = false;
+    }
+    object->Ping();
+  }
+}

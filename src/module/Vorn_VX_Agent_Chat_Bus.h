@@ -8,16 +8,22 @@
 // Who may call: the session bus admits only the processes of the user who
 // runs it. Calls are answered on the thread of the objects (the user
 // interface's), each in bounded time: texts are limited to AgentTextLimit
-// and nothing calls back to a caller.
+// and nothing calls back to a caller. No call, however large, stops a
+// connection reading; should one stop all the same, it is replaced.
 #pragma once
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Vorn_VX_Agent_Chat_Client.h"
@@ -25,13 +31,38 @@
 // The longest text Say and RegistrateAnswer take, in characters.
 inline constexpr qsizetype AgentTextLimit = 4096;
 
+// Callers that left the bus before they could be identified: no fault of
+// the program, so they are counted and reported through the module as
+// information, at most once per ReportInterval, with their number.
+class TLeftCallers {
+ public:
+  static constexpr std::chrono::minutes ReportInterval{1};
+
+  // AModule must outlive the object.
+  explicit TLeftCallers(TVXAgentChat& AModule);
+  // Reports what is counted and not reported yet.
+  ~TLeftCallers();
+  TLeftCallers(const TLeftCallers&) = delete;
+  TLeftCallers& operator=(const TLeftCallers&) = delete;
+
+  void Count();
+
+ private:
+  void Report();
+
+  TVXAgentChat& FModule;
+  int FUnreported = 0;
+  QElapsedTimer FSinceReport;  // invalid until the first report
+  QTimer FNextReport;
+};
+
 // The module's object under one bus name.
 class TVXAgentChatBusObject : public QObject, protected QDBusContext {
   Q_OBJECT
 
  public:
-  // AModule must outlive the object.
-  TVXAgentChatBusObject(const QString& ABusName, TVXAgentChat& AModule);
+  // AModule and ALeftCallers must outlive the object.
+  TVXAgentChatBusObject(const QString& ABusName, TVXAgentChat& AModule, TLeftCallers& ALeftCallers);
   ~TVXAgentChatBusObject() override;
 
   // Connects, exports the object at "/" and asks for the name (queued behind
@@ -42,6 +73,13 @@ class TVXAgentChatBusObject : public QObject, protected QDBusContext {
   qsizetype ClientCount() const { return FClients.size(); }
   // The connection's unique name, the owner of BusName once it is taken.
   QString UniqueName() const { return FConnection.baseService(); }
+  const QDBusConnection& Connection() const { return FConnection; }
+
+  // Asks the bus for an answer that only a connection that reads receives.
+  void Ping();
+  // False once the connection is lost, or the bus's answer to the last Ping
+  // has not been read (by now it may have timed out).
+  bool Reading() const;
 
   // The interfaces' methods (see vorn.vx.agentchat.xml).
   int GetId() { return Read<int32_t>(&TVXAgentChatClient::GetId); }
@@ -93,16 +131,23 @@ class TVXAgentChatBusObject : public QObject, protected QDBusContext {
   QString FBusName;
   std::string FClassName;
   TVXAgentChat& FModule;
+  TLeftCallers& FLeftCallers;
   QDBusConnection FConnection;
   QHash<QString, TComPtr<TVXAgentChatClient>> FClients;  // by the client's unique bus name
+  std::optional<QDBusPendingCall> FPing;
 };
 
-// The three names of the module, and its lines announced on each.
+// The three names of the module, and its lines announced on each. Every
+// AWatchInterval each connection pings the bus; one whose last answer has
+// not been read by then is replaced by a new connection under the same
+// name, which is reported once until that name is heard again.
 class TVXAgentChatBus {
  public:
+  static constexpr std::chrono::seconds WatchInterval{30};
+
   // Publishes AModule under its three names while this object lives; what
   // fails is logged through the module. AModule must outlive the object.
-  explicit TVXAgentChatBus(TVXAgentChat& AModule);
+  explicit TVXAgentChatBus(TVXAgentChat& AModule, std::chrono::milliseconds AWatchInterval = WatchInterval);
   ~TVXAgentChatBus();
   TVXAgentChatBus(const TVXAgentChatBus&) = delete;
   TVXAgentChatBus& operator=(const TVXAgentChatBus&) = delete;
@@ -112,6 +157,14 @@ class TVXAgentChatBus {
   const std::vector<std::unique_ptr<TVXAgentChatBusObject>>& Objects() const { return FObjects; }
 
  private:
+  void Watch();
+  // The module's object under ABusName, exported and asking for the name;
+  // nullptr, with the reason in AError, when that fails.
+  std::unique_ptr<TVXAgentChatBusObject> Publish(const QString& ABusName, QString& AError, bool& AQueued);
+
   TVXAgentChat& FModule;
+  TLeftCallers FLeftCallers;  // outlives the objects
   std::vector<std::unique_ptr<TVXAgentChatBusObject>> FObjects;
+  std::vector<bool> FReplacementReported;  // per object, until its name is heard again
+  QTimer FWatch;
 };

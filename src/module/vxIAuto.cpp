@@ -106,6 +106,8 @@ void TAutoClient::Initialize(ICallerIdentity* ACaller) {
     CreateConnectionPoints();
     AddToLog(lgNetwork, ltInformation, "Подключение клиента \"%s\" к интерфейсу \"%s\"."_ansi,
              {ClientUser, ClientTypeNames[ClientType]});
+  } catch (const ECallerLeft&) {
+    throw;
   } catch (...) {
     AddToLog(lgNetwork, ltError, CurrentExceptionMessage(), {});
     throw;
@@ -124,6 +126,7 @@ void TAutoClient::IdentifyClient(ICallerIdentity& ACaller) {
   else if (!ACaller.ReadTokenUser(userId, error))
     failure = Format("Ошибка получения информации токена: msg - \"%s\"."_ansi, {error});
   const bool reverted = ACaller.RevertToSelf();
+  if (!failure.empty() && ACaller.CallerLeft()) throw ECallerLeft(failure);
   if (!failure.empty()) throw Exception(failure);
   if (!reverted) throw Exception("Ошибка имперсонации клиента."_ansi);
 

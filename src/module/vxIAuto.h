@@ -13,6 +13,7 @@
 
 #include "unCallerIdentity.h"
 #include "unCom.h"
+#include "unExceptions.h"
 #include "unGlobals.h"
 
 class TProgram;
@@ -78,6 +79,10 @@ class TConnectionPoints {
   std::vector<std::unique_ptr<TConnectionPoint>> FPoints;
 };
 
+// The calling client left the bus before it could be identified: no fault of
+// the program, so Initialize raises it without logging it as an error.
+VX_DECLARE_EXCEPTION(ECallerLeft, Exception);
+
 // Raises the failure status of an inner call as an OLE error.
 void OleCheck(HRESULT AResult);
 
@@ -87,7 +92,8 @@ class TAutoClient : public TInterfacedObject, public virtual IConnectionPointCon
 
   // Runs once while the object is created. With ACaller the calling client
   // is identified and the class must name a client kind; errors are logged
-  // and raised, so the creation fails. Without ACaller the object is the
+  // and raised, so the creation fails; a caller that left is raised as
+  // ECallerLeft, unlogged. Without ACaller the object is the
   // program's own: the kind stays 0 and the program's user is recorded.
   virtual void Initialize(ICallerIdentity* ACaller);
   // Marks the message with the object's identity and hands it to the

@@ -17,7 +17,7 @@ using TClock = std::chrono::steady_clock;
 
 QString ToQString(const std::filesystem::path& APath) { return QString::fromStdString(APath.string()); }
 
-std::string BusConfig(const std::filesystem::path& AFolder) {
+std::string BusConfig(const std::filesystem::path& AFolder, int AMaxReplies) {
   return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig>\n"
@@ -26,7 +26,7 @@ std::string BusConfig(const std::filesystem::path& AFolder) {
          "  <auth>EXTERNAL</auth>\n"
          "  <servicedir>" + (AFolder / "services").string() + "</servicedir>\n"
          // The limits of a standard session bus, not the low built-in ones.
-         "  <limit name=\"max_replies_per_connection\">50000</limit>\n"
+         "  <limit name=\"max_replies_per_connection\">" + std::to_string(AMaxReplies) + "</limit>\n"
          "  <limit name=\"max_match_rules_per_connection\">50000</limit>\n"
          "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
          "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
@@ -41,9 +41,9 @@ std::string BusConfig(const std::filesystem::path& AFolder) {
 
 }  // namespace
 
-TPrivateSessionBus::TPrivateSessionBus() {
+TPrivateSessionBus::TPrivateSessionBus(int AMaxRepliesPerConnection) {
   std::filesystem::create_directory(FFolder / "services");
-  WriteBytes(FFolder / "bus.conf", BusConfig(FFolder.Path()));
+  WriteBytes(FFolder / "bus.conf", BusConfig(FFolder.Path(), AMaxRepliesPerConnection));
   const std::string address = "unix:path=" + (FFolder / "bus").string();
   ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   ::unsetenv("DBUS_STARTER_ADDRESS");

@@ -20,10 +20,14 @@ inline const char* const ServiceNames[] = {"ZEL_LogSystem.Service_Info", "ZEL_Lo
                                            "ZEL_LogSystem.Service_Work"};
 
 // A dbus-daemon of our own, made the session bus of this process
-// (DBUS_SESSION_BUS_ADDRESS) before anything connects to it.
+// (DBUS_SESSION_BUS_ADDRESS) before anything connects to it, with the limits
+// of a standard session bus but for the calls a connection may have
+// unanswered at once.
 class TPrivateSessionBus {
  public:
-  TPrivateSessionBus();
+  static constexpr int StandardMaxReplies = 50000;
+
+  explicit TPrivateSessionBus(int AMaxRepliesPerConnection = StandardMaxReplies);
   ~TPrivateSessionBus();
 
   // Lets the bus start the service for the three names, logging to ALogFile,

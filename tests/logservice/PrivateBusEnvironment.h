@@ -14,9 +14,15 @@
 template <class TApplication>
 class TPrivateBusEnvironment : public testing::Environment {
  public:
+  // Without AOwnBus the process uses the session bus it was given (a copy
+  // of a test program that the test started).
+  explicit TPrivateBusEnvironment(bool AOwnBus = true,
+                                  int AMaxRepliesPerConnection = TPrivateSessionBus::StandardMaxReplies)
+      : FOwnBus(AOwnBus), FMaxReplies(AMaxRepliesPerConnection) {}
+
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    Bus = std::make_unique<TPrivateSessionBus>();
+    if (FOwnBus) Bus = std::make_unique<TPrivateSessionBus>(FMaxReplies);
     App = std::make_unique<TApplication>(Argc, Argv);
   }
   void TearDown() override {
@@ -27,6 +33,8 @@ class TPrivateBusEnvironment : public testing::Environment {
   static inline std::unique_ptr<TPrivateSessionBus> Bus;
 
  private:
+  bool FOwnBus;
+  int FMaxReplies;
   int Argc = 1;
   char Name[5] = "test";
   char* Argv[2] = {Name, nullptr};

@@ -160,6 +160,24 @@ TEST_F(LogServiceTest, TooLongTextsAreRefusedAndNoMessageSilencesTheService) {
   for (size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(LogFields(lines[i])[4], "still heard");
 }
 
+// A character beyond the BMP is one character, though two UTF-16 units and
+// four UTF-8 bytes.
+TEST_F(LogServiceTest, TheLimitCountsCharacters) {
+  TLogServiceProcess service(ServiceLog);
+  const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+  ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, emoji.repeated(LogTextLimit)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call(ServiceNames[2], "ToLog", {1, 1, emoji.repeated(LogTextLimit / 2 + 1)}).type(),
+            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call(ServiceNames[2], "ToLog", {1, 1, emoji.repeated(LogTextLimit)}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call(ServiceNames[2], "ToLog", {1, 1, emoji.repeated(LogTextLimit + 1)}).errorName().toStdString(),
+            "ZEL_LogSystem.Error.TooLong");
+  const auto texts = TextsAfterRegistration(ServiceLog);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], emoji.repeated(LogTextLimit / 2 + 1).toStdString());
+  EXPECT_EQ(texts[1], emoji.repeated(LogTextLimit).toStdString());
+}
+
 TEST_F(LogServiceTest, EscapesKeepOneMessageToALineForAnyReaderAndCanBeUndone) {
   TLogServiceProcess service(ServiceLog);
   ASSERT_EQ(Call(ServiceNames[2], "RegisterClient", {5, QStringLiteral("Mod")}).type(), QDBusMessage::ReplyMessage);

@@ -2,28 +2,43 @@
 // a private session bus.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+
+#include "ChildProcess.h"
 
 #include "LogServiceHarness.h"
 #include "PrivateBusEnvironment.h"
+#include "ProgramLogCapture.h"
 #include "RecordingDocument.h"
 #include "unLogDocumentForm.h"
 #include "unLogDocumentsAll.h"
 #include "unLogSystem.h"
+#include "unForms.h"
+#include "unMain.h"
+#include "unProgram.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-using TLogBusEnvironment = TPrivateBusEnvironment<QApplication>;
+using TLogBusEnvironment = TPrivateBusEnvironment<TApplication>;
 
-[[maybe_unused]] testing::Environment* const Environment = testing::AddGlobalTestEnvironment(new TLogBusEnvironment);
+// A copy running a child suite uses the bus of the test that started it.
+[[maybe_unused]] testing::Environment* const Environment =
+    testing::AddGlobalTestEnvironment(new TLogBusEnvironment(!InChildSuite()));
 
 // A root of a recording output and the service output. The recorder takes
 // every message with the answer 0, so the root answers 1 exactly when the
@@ -51,6 +66,19 @@ std::chrono::microseconds TimeServiceMessage(TLogSystem& AService, int32_t& AAns
   const auto start = TClock::now();
   AAnswer = AService.WriteToLog(lgGeneral, ltInformation, u"message %d", {AIndex});
   return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
+}
+
+// How many messages the output took before it refused one, as it does once
+// it knows that there is no service to send them to; -1 when it took them
+// all for 10 s.
+int TakenUntilRefused(TLogSystem& AOutput) {
+  const auto deadline = TClock::now() + 10s;
+  int taken = 0;
+  for (; AOutput.WriteToLog(lgGeneral, ltInformation, u"probe", {}) != -1; ++taken) {
+    if (TClock::now() > deadline) return -1;
+    std::this_thread::sleep_for(1ms);
+  }
+  return taken;
 }
 
 std::string Line(const std::vector<std::string>& AFields) {
@@ -148,8 +176,8 @@ TEST_F(LogSystemTest, WithoutServiceTheOutputAnswersMinusOneAndTheOthersAreUnaff
   auto* output = dynamic_cast<TLogSystem*>(root.Documents[2].get());
   ASSERT_NE(output, nullptr);
   ASSERT_NE(output->Client, nullptr);
-  EXPECT_EQ(output->Client->ServiceWork, nullptr);
-  EXPECT_EQ(output->WriteToLog(lgGeneral, ltInformation, u"alone", {}), -1);
+  // Once the bus has answered that nobody has the name.
+  EXPECT_GE(TakenUntilRefused(*output), 0);
   EXPECT_EQ(root.WriteToLog(lgGeneral, ltInformation, u"to file and window %d", {1}), 1);
   EXPECT_NE(ReadBytes(Folder / "test_logsystem.log").find("to file and window 1"), std::string::npos);
   EXPECT_EQ(dynamic_cast<TLogForm*>(root.Documents[0].get())->Window->Lines.size(), 1u);
@@ -209,15 +237,43 @@ TEST_F(LogSystemTest, StoppedServiceLeavesTheProgramResponsiveAndCatchesUpWhenRe
   EXPECT_EQ(answer, 1) << "sending resumes once the service answers again";
 }
 
-TEST_F(LogSystemTest, RegisteringWithAHungServiceIsBounded) {
+// Nothing waits for the registration: the output takes messages while the
+// service cannot answer, and the service gets them once it runs again.
+TEST_F(LogSystemTest, AServiceHungAtStartHoldsNothingUpAndGetsTheMessagesWhenItRunsAgain) {
   TLogServiceProcess service(ServiceLog);
   service.Stop();
-  const auto start = TClock::now();
   TLogSystem output(3, "VX_Chat");
-  const auto took = TClock::now() - start;
-  EXPECT_EQ(output.Client->ServiceWork, nullptr);
-  EXPECT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"x", {}), -1);
-  EXPECT_LT(took, 5s) << "bounded by the registration time-out, not the bus default";
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"m%d", {i}), 1);
+  service.Continue();
+  const auto lines = WaitForLogLines(ServiceLog, 101);
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(Line(LogFields(lines[0])), "3\tVX_Chat\tRegisterClient\tZEL_LogSystem.Service_Work");
+  const auto messages = MessageLines(lines);
+  ASSERT_EQ(messages.size(), 100u);
+  EXPECT_EQ(messages.back(), "3\tVX_Chat\t3\t3\tm99");
+}
+
+// What the service took with it is counted and reported once, through the
+// program's log, on the next message.
+TEST_F(LogSystemTest, MessagesLostWithTheServiceAreReportedOnce) {
+  TProgramLogCapture program;
+  TLogServiceProcess service(ServiceLog);
+  TLogSystem output(3, "VX_Chat");
+  ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"first", {}), 1);
+  ASSERT_EQ(WaitForLogLines(ServiceLog, 2).size(), 2u);
+  service.Stop();
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"m%d", {i}), 1);
+  service.Kill();
+  const int taken = TakenUntilRefused(output);
+  ASSERT_GE(taken, 0);
+  const auto deadline = TClock::now() + 10s;
+  while (program.Texts().empty() && TClock::now() < deadline) {
+    output.WriteToLog(lgGeneral, ltInformation, u"after", {});
+    std::this_thread::sleep_for(1ms);
+  }
+  for (int i = 0; i < 10; ++i) output.WriteToLog(lgGeneral, ltInformation, u"after", {});
+  const WideString lost = AnsiToWide(IntToStr(50 + taken));
+  EXPECT_EQ(program.Texts(), std::vector<WideString>{u"Служба журнала покинула шину, не записав сообщений: " + lost});
 }
 
 TEST_F(LogSystemTest, DisposingTheOutputReleasesTheClientAfterItsLastMessagesArrived) {
@@ -238,6 +294,67 @@ TEST_F(LogSystemTest, NodesDoNotReachTheService) {
   const auto messages = MessageLines(WaitForLogLines(ServiceLog, 2));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "3\tVX_Chat\t3\t3\tafter");
+}
+
+// The client's own connection is on the bus too, and any program there may
+// call it; sd-bus reads on whatever it holds.
+TEST_F(LogSystemTest, AHugeCallToTheClientsConnectionLeavesItSending) {
+  TLogServiceProcess service(ServiceLog);
+  TLogSystem output(3, "VX_Chat");
+  ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"before", {}), 1);
+  ASSERT_EQ(WaitForLogLines(ServiceLog, 2).size(), 2u);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QString client;
+  for (const QString& name : bus.interface()->registeredServiceNames().value())
+    if (name.startsWith(QLatin1Char(':')) && name != bus.baseService() &&
+        bus.interface()->servicePid(name).value() == static_cast<uint>(::getpid()))
+      client = name;
+  ASSERT_FALSE(client.isEmpty());
+  QDBusMessage call = QDBusMessage::createMethodCall(client, QStringLiteral("/"), QStringLiteral("Any.Interface"),
+                                                     QStringLiteral("Noise"));
+  call << QString(64 << 20, QLatin1Char('n'));
+  QDBusPendingCall noise = bus.asyncCall(call, 150000);
+  noise.waitForFinished();
+  EXPECT_TRUE(noise.isError());
+  EXPECT_NE(noise.error().type(), QDBusError::NoReply) << "answered";
+  ASSERT_EQ(output.WriteToLog(lgGeneral, ltInformation, u"after", {}), 1);
+  const auto messages = MessageLines(WaitForLogLines(ServiceLog, 3));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "3\tVX_Chat\t3\t3\tafter");
+}
+
+// The start-up in a copy of this program, so that its files lie beside the
+// copy, while the service is stopped.
+TEST_F(LogSystemTest, TheStartUpShowsTheWindowsWhileTheServiceIsStopped) {
+  TLogServiceProcess service(ServiceLog);
+  service.Stop();
+  ::setenv("VX_TEST_SERVICE_PID", std::to_string(service.Pid()).c_str(), 1);
+  ::setenv("VX_TEST_SERVICE_LOG", ServiceLog.c_str(), 1);
+  CopyThisProgram(Folder / "VXAgentChat");
+  EXPECT_EQ(RunChildSuite(Folder / "VXAgentChat", "StartUpChild"), 0);
+  ::unsetenv("VX_TEST_SERVICE_PID");
+  ::unsetenv("VX_TEST_SERVICE_LOG");
+}
+
+// Runs inside the copied program: the windows are up before the service
+// can have answered anything, and what is logged then reaches it once it
+// runs again.
+TEST(StartUpChild, TheWindowsComeUpWhileTheServiceIsStopped) {
+  if (!InChildSuite()) GTEST_SKIP() << "runs inside a copied program";
+  TProgram program;
+  TFormPtr<TFormMain> form(new TFormMain);
+  form->Show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isVisible());
+  ASSERT_TRUE(form->LogDocuments);
+  EXPECT_TRUE(dynamic_cast<TLogForm&>(*form->LogDocuments->Documents.at(0)).Window->Visible());
+  ASSERT_EQ(::kill(std::stoi(std::getenv("VX_TEST_SERVICE_PID")), SIGCONT), 0);
+  form->LogDocuments->WriteToLog(lgGeneral, ltInformation, u"the windows are up", {});
+  const std::filesystem::path serviceLog = std::getenv("VX_TEST_SERVICE_LOG");
+  const auto deadline = TClock::now() + 20s;
+  auto arrived = [&] { return ReadBytes(serviceLog).find("\tthe windows are up\n") != std::string::npos; };
+  while (!arrived() && TClock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(arrived());
 }
 
 }  // namespace

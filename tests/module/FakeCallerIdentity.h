@@ -31,11 +31,13 @@ class TFakeCallerIdentity : public ICallerIdentity {
     ADomain = Domain;
     return Step(sLookup, AError);
   }
+  bool CallerLeft() const override { return Left; }
 
   AnsiString Domain, Name;
   uint32_t UserId = 1234;
   TStep FailingStep = sNone;
   AnsiString FailureText = "Access is denied";
+  bool Left = false;  // the failing step failed because the caller had left
   bool Acting = false;
   uint32_t LookedUp = 0;
 

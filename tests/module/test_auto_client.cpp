@@ -135,6 +135,17 @@ TEST(ClientIdentity, EachFailingStepFailsTheCreationWithItsMessage) {
   }
 }
 
+// No fault of the program: the creation fails without an error in the log.
+TEST(ClientIdentity, ACallerThatLeftIsRaisedApartAndNotLoggedAsAnError) {
+  TProgramLogCapture log;
+  TFakeCallerIdentity caller("OFFICE", "clerk1");
+  caller.FailingStep = TFakeCallerIdentity::sReadTokenUser;
+  caller.Left = true;
+  EXPECT_THROW(CreateAutoObject<TInfoClient>(&caller), ECallerLeft);
+  EXPECT_FALSE(caller.Acting);
+  for (const TLoggedMessage& message : log.Log->Messages) EXPECT_NE(message.Type, ltError) << message;
+}
+
 TEST(ClientIdentity, ClassWithoutMarkerIsRefused) {
   TProgramLogCapture log;
   TFakeCallerIdentity caller("OFFICE", "clerk1");

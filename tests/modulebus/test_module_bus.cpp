@@ -2,22 +2,29 @@
 // processes: the client program of this folder, gdbus and the core.
 #include <gtest/gtest.h>
 
+#include <dbus/dbus.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
-#include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "LogServiceHarness.h"
 #include "PrivateBusEnvironment.h"
 #include "ProgramLogCapture.h"
 #include "Vorn_VX_Agent_Chat_Bus.h"
 #include "unQtStrings.h"
+#include "unSdBus.h"
 
 namespace {
 
@@ -33,10 +40,12 @@ const QString Client = BuildProgram("tests/bin/vx_bus_client");
 const QString Core = BuildProgram("bin/vxcore");
 const QString WorkName = QStringLiteral("Vorn.VX.AgentChat.Work");
 
+using namespace std::chrono_literals;
+
 // Keeps the event loop running (the module answers on this thread) until
-// ACondition holds or 20 s pass.
-bool WaitUntil(const std::function<bool()>& ACondition) {
-  const QDeadlineTimer deadline(20000);
+// ACondition holds or ATimeout passes.
+bool WaitUntil(const std::function<bool()>& ACondition, std::chrono::milliseconds ATimeout = 20s) {
+  const QDeadlineTimer deadline(ATimeout);
   while (!ACondition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return ACondition();
 }
@@ -55,6 +64,22 @@ QStringList GdbusCall(const QStringList& AMethodAndArguments) {
   return QStringList{QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), WorkName,
                      QStringLiteral("--object-path"), QStringLiteral("/"), QStringLiteral("--method")} +
          AMethodAndArguments;
+}
+
+QDBusMessage CallOf(const QString& ABusName, const char* AInterface, const char* AMethod, const QVariantList& AArgs = {}) {
+  QDBusMessage call = QDBusMessage::createMethodCall(ABusName, QStringLiteral("/"), QLatin1String(AInterface),
+                                                     QLatin1String(AMethod));
+  call.setArguments(AArgs);
+  return call;
+}
+
+// Whether GetId through ABusName is answered within ATimeout, as another
+// program would call it (the module answers on this thread).
+bool AnswersGetId(const QString& ABusName, std::chrono::milliseconds ATimeout = 5s) {
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
+      CallOf(ABusName, "Vorn.VX.IVXObject", "GetId"), static_cast<int>(ATimeout.count()));
+  WaitUntil([&] { return call.isFinished(); }, ATimeout + 5s);
+  return call.isFinished() && !call.isError();
 }
 
 // A module with a value in every property, and a reader that fails.
@@ -226,4 +251,68 @@ TEST_F(ModuleOnTheBus, TheCoreRegistersTheRunningModule) {
   EXPECT_TRUE(Logged(u"Агент не зарегистрирован в ядре"));
   core.kill();
   core.waitForFinished(10000);
+}
+
+// A call larger than the 63 MiB up to which libdbus reads on before the
+// handler has released what it read (a standard session bus takes 1 GB).
+TEST_F(ModuleOnTheBus, AHugeCallLeavesEveryNameHeard) {
+  const QString work = Object(2).UniqueName();
+  const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(
+      CallOf(WorkName, "Vorn.VX.IVXAgentChat", "Say", {QString(64 << 20, QLatin1Char('h'))}), 120000);
+  ASSERT_TRUE(WaitUntil([&] { return call.isFinished(); }, 150s));
+  EXPECT_EQ(call.error().name().toStdString(), "Vorn.VX.Error.TooLong") << call.error().message().toStdString();
+  for (const char* name : TVXAgentChatBus::BusNames) EXPECT_TRUE(AnswersGetId(QLatin1String(name))) << name;
+  EXPECT_EQ(Object(2).UniqueName(), work) << "heard on the same connection";
+}
+
+// The second line: a connection made deaf as above by a read limit lowered
+// for the test.
+TEST_F(ModuleOnTheBus, AConnectionThatStopsReadingIsReplacedAndReportedOnce) {
+  Bus.reset();
+  Bus = std::make_unique<TVXAgentChatBus>(*Module, 1s);
+  ASSERT_TRUE(WaitUntil([&] {
+    return QDBusConnection::sessionBus().interface()->serviceOwner(WorkName).value() == Object(2).UniqueName();
+  }));
+  const QString deafened = Object(2).UniqueName();
+  // Known from now on, this caller needs no more calls to the bus.
+  ASSERT_TRUE(AnswersGetId(WorkName));
+  dbus_connection_set_max_received_size(static_cast<DBusConnection*>(Object(2).Connection().internalPointer()), 1);
+  // What it reads next is released on this thread: its reading stays off.
+  QDBusConnection::sessionBus().asyncCall(CallOf(WorkName, "Vorn.VX.IVXObject", "GetId"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return QDBusConnection::sessionBus().interface()->serviceOwner(WorkName).value() == Object(2).UniqueName() &&
+           Object(2).UniqueName() != deafened;
+  })) << "a new connection owns the name";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(AnswersGetId(WorkName));
+  const std::vector<WideString> texts = Log.Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       u"Соединение имени \"Vorn.VX.AgentChat.Work\" с шиной перестало принимать вызовы: оно открыто заново"),
+            1);
+}
+
+// Each caller sends one call and leaves at once.
+TEST_F(ModuleOnTheBus, CallersThatLeaveBeforeTheyAreIdentifiedAreCountedNotLoggedAsErrors) {
+  constexpr int callers = 200;
+  for (int i = 0; i < callers; ++i) {
+    const TSdBus caller = ConnectToSessionBus();
+    ASSERT_GE(sd_bus_call_method_async(caller.get(), nullptr, "Vorn.VX.AgentChat.Work", "/", "Vorn.VX.IVXObject",
+                                       "GetId", nullptr, nullptr, ""),
+              0);
+  }
+  const auto count = [&](const WideString& APrefix) {
+    const std::vector<WideString> texts = Log.Texts();
+    return std::count_if(texts.begin(), texts.end(), [&](const WideString& AText) { return AText.starts_with(APrefix); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return count(u"--> Инициализация подключения клиента.") == callers; }));
+  const auto identified = count(u"Подключение клиента");
+  const WideString leftReport = u"Клиенты, покинувшие шину до опознания: ";
+  EXPECT_LE(count(leftReport), 1) << "at most one report a minute";
+  for (const TLoggedMessage& message : Log.Log->Messages) EXPECT_NE(message.Type, ltError) << message;
+
+  Bus.reset();  // reports what is left
+  long reported = 0;
+  for (const WideString& text : Log.Texts())
+    if (text.starts_with(leftReport)) reported += std::stol(WideToUtf8(text.substr(leftReport.size())));
+  EXPECT_EQ(reported, callers - identified);
+  EXPECT_GT(reported, 0) << "callers left before they were identified";
 }

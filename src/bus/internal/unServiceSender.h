@@ -1,17 +1,30 @@
-// Sends the ToLog calls of one service object from a thread of its own, in
-// the order they were queued, without waiting for each answer, and counts
-// the answers as they come back. Queued and unanswered messages together
-// never exceed TClient_LogSystem::QueueLimit.
+// Registers with one service object and sends its ToLog calls, from a
+// thread of its own: nothing waits for the service but this thread.
+// Messages queued before the registration is answered wait for it; when
+// the service never answers it, they are dropped unreported, as a service
+// that is not there is no error.
 //
-// It speaks sd-bus on a connection of its own, which registered with the
-// service object before: the service knows its clients by connection. The
-// connection answers a call that times out, or every call when the bus is
-// lost, with an error of its own.
+// The calls go in the order they were queued, without waiting for each
+// answer, but never more than Window at once: the bus refuses calls beyond
+// its limit of unanswered calls per connection (128 unless configured),
+// and a call it refused for that is sent again, with fewer in flight from
+// then on. Queued and unanswered messages together never exceed
+// TClient_LogSystem::QueueLimit.
+//
+// A message taken is lost only when the service has left the bus (a
+// message it refused itself, as on a full disk, it has answered for); the
+// lost are counted, for TakeLoss.
+//
+// It speaks sd-bus on a connection of its own: the service knows its
+// clients by connection. The connection answers a call that times out, or
+// every call when the bus is lost, with an error of its own.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,39 +40,74 @@ struct TServiceMessage {
 
 class TServiceSender {
  public:
-  // AConnection must outlive the sender, which takes over all its traffic;
-  // AOwner is the unique bus name of the service object's process.
-  TServiceSender(sd_bus& AConnection, std::string AOwner);
+  // Calls in flight at most; below the bus's default limit.
+  static constexpr size_t Window = 64;
+
+  // AConnection must outlive the sender, which takes over all its traffic.
+  // Registers as AID and AName (UTF-8) with the object behind AProgID,
+  // which the bus starts when needed, once APrevious (when valid) has
+  // settled its own registration, so that registrations keep their order.
+  TServiceSender(sd_bus& AConnection, std::string AProgID, int32_t AID, std::string AName,
+                 std::shared_future<void> APrevious);
   // Gives the service up to ReleaseWaitMs to answer what is queued.
   ~TServiceSender();
   TServiceSender(const TServiceSender&) = delete;
   TServiceSender& operator=(const TServiceSender&) = delete;
 
-  // False when the service has left the bus or QueueLimit messages wait for it.
+  // False when the service is not there or has left the bus, or QueueLimit
+  // messages wait for it.
   bool Queue(TServiceMessage AMessage);
+  // Ready once the registration is answered, or given up.
+  std::shared_future<void> Registered() const { return FRegistered; }
+  // The number of messages lost with the service, once it has left and
+  // every call to it is settled; 0 before that and after the first answer.
+  size_t TakeLoss();
 
  private:
   void Run();
+  bool WaitForPrevious();
+  void Register();
+  static int OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void SendQueued();
+  void Send(TServiceMessage AMessage);
   void WaitForTraffic();
   static int OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
-  void Answered(bool AFailed);
+  void Answered(sd_bus_message* AAnswer);
+  void Failed();
+  void Settle(bool ALost);
+  void ServiceGone();
+  void Unavailable();
   bool OwnerStillOnBus();
   void Wake();
 
   sd_bus& FConnection;
-  std::string FOwner;
+  std::string FProgID;
+  int32_t FID;
+  std::string FName;
+  std::shared_future<void> FPrevious;
+  std::promise<void> FRegisteredPromise;
+  std::shared_future<void> FRegistered;
+  bool FRegisteredSettled = false;  // the sender thread's own
   int FWakeUp;  // an eventfd: messages queued, or time to end
 
   std::mutex FLock;
   std::condition_variable FSettled;    // nothing queued or unanswered any more
   std::deque<TServiceMessage> FQueue;  // guarded by FLock
-  size_t FUnanswered = 0;              // guarded by FLock
+  size_t FUnanswered = 0;              // taken from the queue, not answered; guarded by FLock
   bool FWoken = false;                 // guarded by FLock
   bool FEnding = false;                // guarded by FLock
-  bool FGone = false;                  // guarded by FLock
+  bool FGone = false;                  // no service to send to; guarded by FLock
+  size_t FLost = 0;                    // guarded by FLock
+  bool FLossTaken = false;             // guarded by FLock
 
-  bool FCheckOwner = false;  // the sender thread's own
+  // The sender thread's own.
+  std::string FOwner;  // the unique bus name of the registered object's process
+  std::map<uint64_t, TServiceMessage> FInFlight;  // by the call's cookie
+  std::deque<TServiceMessage> FRefused;           // refused for the bus's limit, in order
+  size_t FWindow = Window;
+  bool FCheckOwner = false;
+  bool FOwnerLeft = false;
+  size_t FFailedUnchecked = 0;  // failed since the owner was last found on the bus
 
   std::thread FThread;
 };
