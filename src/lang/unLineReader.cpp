@@ -70,7 +70,7 @@ TMeaning TLineReader::ReadWords(std::u16string_view ALine) const {
       if (cut) break;
       read.Word = FWordForms->Word(token.Text);
     } else {
-      read.Word.Written = read.Word.Normal = read.Word.Lemma = read.Word.Stem = token.Text;
+      read.Word.Written = read.Word.Normal = read.Word.Lemma = read.Word.Stem = read.Word.Shown = token.Text;
     }
     tokens.push_back(std::move(read));
   }

@@ -13,11 +13,14 @@ enum class TLanguage { Russian, English };
 // its lemma (Hunspell's, or the normalised form when Hunspell has none) and
 // its Snowball stem. A word mixing Latin and Cyrillic letters keeps its
 // normalised form as lemma and stem, so it never meets the word it imitates.
+// Shown is the lemma as a reply writes it: the word in lower case with its
+// "ё" when the word is its own lemma.
 struct TWord {
   WideString Written;
   WideString Normal;
   WideString Lemma;
   WideString Stem;
+  WideString Shown;
 };
 
 // A name of one or more words ("кошка", "белый медведь", "purr").
@@ -28,6 +31,10 @@ struct TTerm {
   // The lemmas joined by single spaces: the first key, and the form shown
   // in replies.
   WideString Lemma() const;
+  // The name as replies write it: the words' Shown forms, the last one in
+  // the neuter where the dictionary's lemma is an adjective for a noun
+  // ("животным" -> "животное", not "животный").
+  WideString Shown() const;
   // The stems joined by single spaces: the second key.
   WideString Stem() const;
   bool Empty() const { return Words.empty(); }

@@ -45,6 +45,15 @@ std::vector<WideString> FleetingVowelLemmas(const WideString& ABase) {
   return lemmas;
 }
 
+// ANormal with the "ё" that AWritten had where the normal form has "е".
+WideString WithYo(const WideString& ANormal, std::u16string_view AWritten) {
+  WideString result = ANormal;
+  if (AWritten.size() != result.size()) return result;
+  for (size_t i = 0; i < result.size(); ++i)
+    if (result[i] == u'е' && (AWritten[i] == u'ё' || AWritten[i] == u'Ё')) result[i] = u'ё';
+  return result;
+}
+
 }  // namespace
 
 bool LooksLikeRussianInfinitive(std::u16string_view AWord) {
@@ -63,12 +72,13 @@ TWord TWordForms::Word(std::u16string_view AWritten) const {
   word.Normal = NormalWord(AWritten);
   const TAlphabet alphabet = AlphabetOf(word.Normal);
   if (alphabet != TAlphabet::Cyrillic && alphabet != TAlphabet::Latin) {
-    word.Lemma = word.Stem = word.Normal;
+    word.Lemma = word.Stem = word.Shown = word.Normal;
     return word;
   }
   const TLanguageTools& tools = alphabet == TAlphabet::Cyrillic ? FRussian : FEnglish;
   word.Lemma = Lemma(word.Normal, tools);
   word.Stem = StemOf(word.Normal, tools);
+  word.Shown = word.Lemma == word.Normal ? WithYo(word.Normal, AWritten) : word.Lemma;
   return word;
 }
 

@@ -20,7 +20,7 @@ std::vector<TFact> SupportOf(std::initializer_list<const std::vector<TFinding>*>
 }  // namespace
 
 TMindReply TAnswerer::AskBack(TLanguage ALanguage, const TTerm& ASubject) {
-  return TMindReply{ReplyTexts::UnknownAskBack(ALanguage, ASubject.Lemma()), {}, TAskedBack{ALanguage, ASubject}};
+  return TMindReply{ReplyTexts::UnknownAskBack(ALanguage, ASubject.Shown()), {}, TAskedBack{ALanguage, ASubject}};
 }
 
 TMindReply TAnswerer::WhatIs(TLanguage ALanguage, const TTerm& ASubject) {
@@ -57,7 +57,7 @@ TMindReply TAnswerer::WhatCan(TLanguage ALanguage, const TTerm& ASubject) {
   const std::optional<TConcept> subject = FConcepts.Find(ALanguage, ASubject);
   const std::vector<TFinding> findings =
       subject ? FInference.Collect(*subject, TRelation::Can) : std::vector<TFinding>();
-  return TMindReply{ReplyTexts::Abilities(ALanguage, subject ? subject->Name : ASubject.Lemma(), findings),
+  return TMindReply{ReplyTexts::Abilities(ALanguage, subject ? subject->Name : ASubject.Shown(), findings),
                     SupportOf({&findings}),
                     {}};
 }
@@ -67,7 +67,7 @@ TMindReply TAnswerer::WhatHas(TLanguage ALanguage, const TTerm& ASubject) {
   const std::vector<TFinding> findings =
       subject ? FInference.Collect(*subject, TRelation::Has) : std::vector<TFinding>();
   return TMindReply{
-      ReplyTexts::Belongings(ALanguage, subject ? subject->Name : ASubject.Lemma(), FormOf(ASubject), findings),
+      ReplyTexts::Belongings(ALanguage, subject ? subject->Name : ASubject.Shown(), FormOf(ASubject), findings),
       SupportOf({&findings}),
       {}};
 }

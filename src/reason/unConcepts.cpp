@@ -4,7 +4,7 @@
 
 std::optional<TConcept> TConceptIndex::Find(TLanguage ALanguage, const TTerm& ATerm) {
   if (ATerm.Empty()) return std::nullopt;
-  if (const int64_t id = FSource.FindKeyedFreim(ConceptKey(ALanguage, ATerm))) return TConcept{id, ATerm.Lemma()};
+  if (const int64_t id = FSource.FindKeyedFreim(ConceptKey(ALanguage, ATerm))) return TConcept{id, ATerm.Shown()};
   const int64_t stem = FSource.FindKeyedFreim(ConceptStemKey(ALanguage, ATerm));
   return stem ? FindByStem(stem) : std::nullopt;
 }
@@ -17,15 +17,15 @@ TConcept TConceptIndex::Obtain(TLanguage ALanguage, const TTerm& ATerm) {
   stem->Name = ATerm.Stem();
   const int64_t stemId = FSource.StoreKeyedFreim(ConceptStemKey(ALanguage, ATerm), *stem);
   auto unit = NewValuesFreim(AITypeSemanticUnit, {stemId});
-  unit->Name = ATerm.Lemma();
+  unit->Name = ATerm.Shown();
   unit->SetValue(u"Lemma", ATerm.Lemma());
   unit->SetValue(u"Written", ATerm.Written());
   const int64_t id = FSource.StoreKeyedFreim(ConceptKey(ALanguage, ATerm), *unit);
-  return TConcept{id, ATerm.Lemma()};
+  return TConcept{id, ATerm.Shown()};
 }
 
 std::optional<TConcept> TConceptIndex::FindByStem(int64_t AStemFreim) {
   for (const TComPtr<TAIFreim>& freim : FSource.FreimsLinkingTo(AStemFreim, AITypeSemanticUnit))
-    if (const TAIValuesFreim* unit = ValuesOf(freim)) return TConcept{freim->Id, unit->Value(u"Lemma")};
+    if (const TAIValuesFreim* unit = ValuesOf(freim)) return TConcept{freim->Id, unit->Name};
   return std::nullopt;
 }

@@ -7,6 +7,11 @@ namespace {
 // The speaker the mind's own replies are stored under.
 constexpr std::u16string_view AgentSpeaker = u"Chat";
 
+bool IsQuestion(std::u16string_view AText) {
+  const size_t last = AText.find_last_not_of(u" \t\r\n");
+  return last != std::u16string_view::npos && AText[last] == u'?';
+}
+
 }  // namespace
 
 WideString WhenText(TDateTime AWhen) { return AnsiToWide(FormatDateTime("yyyy-mm-dd hh:nn", AWhen)); }
@@ -60,7 +65,10 @@ std::vector<TQuote> TDialogueMemory::LinesAbout(int64_t AConcept, const WideStri
     const TAIValuesFreim* line = ValuesOf(freim);
     if (!line || freim->Id == AExcept || line->Value(u"Kind") != u"line" || line->Value(u"Speaker") != ASpeaker)
       continue;
-    quotes.push_back(TQuote{line->Value(u"Text"), line->Value(u"When")});
+    const WideString text = line->Value(u"Text");
+    // The user's questions say nothing about the thing: what they stated does.
+    if (IsQuestion(text)) continue;
+    quotes.push_back(TQuote{text, line->Value(u"When")});
   }
   if (quotes.size() > ALimit) quotes.erase(quotes.begin(), quotes.end() - static_cast<ptrdiff_t>(ALimit));
   return quotes;

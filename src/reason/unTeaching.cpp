@@ -91,8 +91,8 @@ TMindReply TTeacher::Forget(TLanguage ALanguage, const TStatement& AStatement, c
   const std::vector<TFact> saying =
       subject && object ? Saying(*subject, AStatement.Relation, *object, AStatement.Negated) : std::vector<TFact>();
   if (saying.empty()) {
-    const TClause clause{AStatement.Relation,       AStatement.Negated,         AStatement.Subject.Lemma(),
-                         AStatement.Object.Lemma(), FormOf(AStatement.Subject), FormOf(AStatement.Object)};
+    const TClause clause{AStatement.Relation,       AStatement.Negated,         AStatement.Subject.Shown(),
+                         AStatement.Object.Shown(), FormOf(AStatement.Subject), FormOf(AStatement.Object)};
     return PlainReply(ReplyTexts::NothingToForget(ALanguage, clause));
   }
   for (const TFact& fact : saying) FFacts.Retract(fact, AUtterance, u"forget");

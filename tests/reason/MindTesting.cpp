@@ -40,7 +40,7 @@ TTerm Term(std::u16string_view AWords) {
     const auto part = [&](size_t AIndex) {
       return parts.empty() ? WideString() : WideString(parts[std::min(AIndex, parts.size() - 1)]);
     };
-    term.Words.push_back(TWord{part(0), part(0), part(1), part(2)});
+    term.Words.push_back(TWord{part(0), part(0), part(1), part(2), part(1)});
   }
   return term;
 }

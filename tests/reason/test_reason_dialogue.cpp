@@ -93,7 +93,8 @@ TEST_P(Dialogue, WhatISaidQuotesTheSpeakersOwnLines) {
   Tell(Says(Ru, u"кошка", Can, u"лазить"), u"Кошка может лазить", u"Мария");
   Tell(Asks(TIntent::AskWhatIs, Ru, u"кошка"), u"Что такое кошка?", u"Иван");
   Tell(Says(Ru, u"собака", IsA, u"животное"), u"Собака — животное", u"Иван");
-  EXPECT_EQ("Вы говорили о кошке: «Кошки — животные» (2026-12-17 07:50); «Что такое кошка?» (2026-12-17 07:52).",
+  // The question is the speaker's too, but says nothing about the cat.
+  EXPECT_EQ("Вы говорили о кошке: «Кошки — животные» (2026-12-17 07:50).",
             Tell(Asks(TIntent::AskWhatISaid, Ru, u"кошке|кошка"), u"Что я говорил о кошке?", u"Иван"));
   EXPECT_EQ("Вы мне ничего не говорили о волке.",
             Tell(Asks(TIntent::AskWhatISaid, Ru, u"волке|волк"), u"Что я говорил о волке?", u"Иван"));
