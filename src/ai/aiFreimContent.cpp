@@ -58,7 +58,7 @@ std::pair<char16_t, size_t> EscapeAt(std::u16string_view AText) {
 template <class F>
 void ChangeTexts(TVornXmlNode1& ANode, const F& AChange) {
   WideString text;
-  if (Failed(ANode.GetText(&text))) throw EConvertError("Текст узла не прочитан");
+  if (Failed(ANode.GetText(&text))) throw EConvertError("Текст узла не прочитан"_ansi);
   if (!text.empty()) ANode.SetText(AChange(text));
   for (int32_t i = 0; i < ANode.ChildCount(); ++i) ChangeTexts(*ANode.Children.GetItem(i), AChange);
 }
@@ -115,7 +115,7 @@ TComPtr<TAIFreim> FreimFromContent(std::u16string_view AContent) {
   TVornXmlNode1 element(nullptr);
   WideString className;
   if (!element.ParseElement(AContent) || Failed(element.GetNodeName(&className)) || className.empty())
-    throw EConvertError("Содержимое фрейма не прочитано");
+    throw EConvertError("Содержимое фрейма не прочитано"_ansi);
   ChangeTexts(element, UnescapeFreimText);
   TComPtr<TAIFreim> freim = NewFreimOfClass(className);
   freim->LoadFromXml(&element);

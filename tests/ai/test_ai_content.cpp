@@ -130,7 +130,7 @@ TEST(ContentData, HandsOutTheContentAsUtf8Bytes) {
   char buffer[32] = {};
   int32_t done = 0;
   ASSERT_EQ(data->ReadData(3, 32, buffer, &done), S_OK);
-  EXPECT_EQ(std::string(buffer, done), "кот</A>");
+  EXPECT_EQ(std::string(buffer, done), WideToUtf8(u"кот</A>"));
   ASSERT_EQ(data->ReadData(20, 4, buffer, &done), S_OK);
   EXPECT_EQ(done, 0) << "nothing past the end";
   EXPECT_NE(data->ReadData(-1, 4, buffer, &done), S_OK);

@@ -63,7 +63,7 @@ class VxkbGraph : public ::testing::Test {
 TEST_F(VxkbGraph, DrawsTheKnowledgeAsDot) {
   const TRun run = RunVxkb({"graph", Base()});
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
-  EXPECT_EQ(run.Out, R"(digraph knowledge {
+  EXPECT_EQ(run.Out, WideToUtf8(uR"(digraph knowledge {
   node [shape=box, style=rounded, fontname="DejaVu Sans"];
   fm651232367 [label="c:ru:собака\nAITypeSemanticUnit #-651232367"];
   fm524318001 [label="c:ru:животное\nAITypeSemanticUnit #-524318001"];
@@ -76,30 +76,30 @@ TEST_F(VxkbGraph, DrawsTheKnowledgeAsDot) {
   f1025 -> fm524318001;
   f1025 -> f1024;
 }
-)");
+)"));
 }
 
 // Depth 1 from the word: its concept; the fact about the concept is one
 // link further.
 TEST_F(VxkbGraph, AroundAKeyWithinADepth) {
-  TRun run = RunVxkb({"graph", Base(), "--around", "w:ru:кошки", "--depth", "1"});
+  TRun run = RunVxkb({"graph", Base(), "--around", QString::fromStdU16String(u"w:ru:кошки"), "--depth", "1"});
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
-  EXPECT_EQ(run.Out, R"(digraph knowledge {
+  EXPECT_EQ(run.Out, WideToUtf8(uR"(digraph knowledge {
   node [shape=box, style=rounded, fontname="DejaVu Sans"];
   fm390541745 [label="c:ru:кошка\nAITypeSemanticUnit #-390541745"];
   fm43145865 [label="w:ru:кошки\nAITypeWord #-43145865"];
   fm43145865 -> fm390541745;
 }
-)");
-  run = RunVxkb({"graph", Base(), "--around", "c:ru:нет"});
+)"));
+  run = RunVxkb({"graph", Base(), "--around", QString::fromStdU16String(u"c:ru:нет")});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_THAT(run.Out, HasSubstr("c:ru:нет"));
+  EXPECT_THAT(run.Out, HasSubstr(WideToUtf8(u"c:ru:нет")));
 }
 
 TEST_F(VxkbGraph, DrawsPicturesThroughGraphviz) {
   for (const char* format : {"svg", "png"}) {
     SCOPED_TRACE(format);
-    const std::string picture = FFolder.File(std::string("knowledge с пробелом.") + format);
+    const std::string picture = FFolder.File(WideToUtf8(u"knowledge с пробелом.") + format);
     const TRun run = RunVxkb({"graph", Base(), QString("--") + format, QString::fromStdString(picture)});
     ASSERT_EQ(run.ExitCode, 0) << run.Out;
     EXPECT_GT(std::filesystem::file_size(picture), 100u);
@@ -111,8 +111,8 @@ TEST_F(VxkbGraph, ListShowsContentAndLinks) {
   const TRun run = RunVxkb({"list", Base()});
   ASSERT_EQ(run.ExitCode, 0) << run.Out;
   EXPECT_THAT(run.Out, HasSubstr("Id\tTyp\tDTCreate\tDataSize\tConnectCount\tLinks\tData\n"));
-  EXPECT_THAT(run.Out, HasSubstr("<Name>кошки - \"животные\"</Name>"));
-  EXPECT_THAT(run.Out, HasSubstr("<Key>w:ru:кошки</Key>"));
+  EXPECT_THAT(run.Out, HasSubstr(WideToUtf8(u"<Name>кошки - \"животные\"</Name>")));
+  EXPECT_THAT(run.Out, HasSubstr(WideToUtf8(u"<Key>w:ru:кошки</Key>")));
 }
 
 }  // namespace
