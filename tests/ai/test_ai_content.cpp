@@ -61,7 +61,7 @@ TEST(FreimContent, EveryTextOfAValuesFrameRoundTrips) {
     freim->Type = 83;
     freim->DateTimeCreate = 46000.25;
     freim->Name = c.Text;
-    freim->Title = u"t";
+    freim->Title = c.Text + u"t";
     freim->SetValue(u"Text", c.Text);
     freim->SetValue(u"Other", u"o");
     const WideString key = u"c:ru:" + c.Text;
@@ -75,7 +75,7 @@ TEST(FreimContent, EveryTextOfAValuesFrameRoundTrips) {
     EXPECT_EQ(values->Type, 83);
     EXPECT_EQ(values->DateTimeCreate, 46000.25);
     EXPECT_TRUE(values->Name == c.Text);
-    EXPECT_EQ(values->Title, u"t");
+    EXPECT_TRUE(values->Title == c.Text + u"t");
     ASSERT_EQ(values->Values.size(), 2u);
     EXPECT_TRUE(values->Value(u"Text") == c.Text);
     EXPECT_EQ(values->Value(u"Other"), u"o");
