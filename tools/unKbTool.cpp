@@ -1,6 +1,8 @@
 #include "unKbTool.h"
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,18 +10,32 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unGlobals.h"
 #include "unKbFiles.h"
+#include "unKbFrameRows.h"
 #include "unKbServerSchema.h"
 #include "unPaths.h"
 #include "unPgProvider.h"
 #include "unSQLite.h"
 
 namespace {
+
+// The whole of AText into AFile; false when it could not be written.
+bool WriteAll(int AFile, std::string_view AText) {
+  while (!AText.empty()) {
+    const ssize_t written = write(AFile, AText.data(), AText.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    AText.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
 
 // Wide, so that a path keeps letters that Windows-1251 has not.
 void Say(std::ostream& AOut, std::string_view APattern, const TVarRecs& AParams) {
@@ -50,37 +66,60 @@ bool CreateIfMissing(TKbFileKind AKind, const WideString& AFileName, const WideS
   return CreateOneFile(AKind, AFileName, APassword, AOut, AErr) == 0;
 }
 
-constexpr char FramesSql[] =
-    "SELECT \"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\" FROM \"Freims\" ORDER BY \"Id\"";
-constexpr char FramesHeader[] = "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n";
+constexpr char FramesHeader[] = "Id\tTyp\tDTCreate\tDataSize\tConnectCount\tLinks\tData\n";
 
-void PrintFrame(std::ostream& AOut, int64_t AId, int64_t AType, TDateTime ACreated, int64_t ADataSize,
-                int64_t AConnectCount) {
-  AOut << AId << '\t' << AType << '\t' << FormatDateTime("dd.mm.yyyy hh:nn:ss", ACreated) << '\t' << ADataSize << '\t'
-       << AConnectCount << '\n';
-}
-
-void PrintFrames(const WideString& AFileName, std::ostream& AOut) {
-  const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
-  TSQLiteStatement select(database.get(), FramesSql);
+// Each frame on one line: its content has no line breaks or tabs (they are
+// escaped in it), and its links are listed by target.
+void PrintFrames(TKbFrameRows& ARows, std::ostream& AOut) {
   AOut << FramesHeader;
-  while (select.Step())
-    PrintFrame(AOut, select.ColumnInteger(0), select.ColumnInteger(1), select.ColumnFloat(2), select.ColumnInteger(3),
-               select.ColumnInteger(4));
+  ARows.ForEachFrame([&](const TKbFrameRow& ARow) {
+    AOut << ARow.Id << '\t' << ARow.Type << '\t' << FormatDateTime("dd.mm.yyyy hh:nn:ss", ARow.Created) << '\t'
+         << ARow.DataSize << '\t' << ARow.ConnectCount << '\t';
+    const char* separator = "";
+    for (int64_t target : ARows.Links(ARow.Id, ARow.ConnectCount)) {
+      AOut << separator << target;
+      separator = ",";
+    }
+    AOut << '\t' << (ARow.Data ? WideToUtf8(*ARow.Data) : std::string()) << '\n';
+  });
 }
 
-int64_t Integer(const TADOValue& AValue) {
-  const auto* integer = std::get_if<int64_t>(&AValue);
-  return integer ? *integer : 0;
-}
-
-void PrintServerFrames(const WideString& AUri, std::ostream& AOut) {
-  TPgProvider server(AUri, ServerPasswordSetting());
-  AOut << FramesHeader;
-  for (const TADORow& row : TPgProvider::Rows(server.Execute(FramesSql).get())) {
-    const auto* created = std::get_if<double>(&row[2]);
-    PrintFrame(AOut, Integer(row[0]), Integer(row[1]), created ? *created : 0, Integer(row[3]), Integer(row[4]));
+// Runs AUse on the frame rows of a file (read only) or of a server.
+void WithFrameRows(const WideString& AFileName, const std::function<void(TKbFrameRows&)>& AUse) {
+  if (IsServerUri(AFileName)) {
+    TPgProvider server(AFileName, ServerPasswordSetting());
+    AUse(server.FrameRows());
+    return;
   }
+  const TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), SQLITE_OPEN_READONLY);
+  AUse(*SQLiteFrameRows(database.get()));
+}
+
+// Writes ADot to Graphviz's dot, which draws it into AFile; no shell
+// between, so the file name is taken as it is.
+void Draw(const std::string& ADot, const std::string& AFormat, const WideString& AFile) {
+  int input[2];
+  if (pipe(input) != 0) throw EInOutError("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, input[1]);
+  std::string type = "-T" + AFormat, output = "-o" + ToSysPath(AFile), program = "dot";
+  char* arguments[] = {program.data(), type.data(), output.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "dot", &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(input[0]);
+  if (spawned != 0) {
+    close(input[1]);
+    throw EInOutError("Graphviz (dot) не запущен: "_ansi + Utf8ToAnsi(std::strerror(spawned)));
+  }
+  const bool written = WriteAll(input[1], ADot);
+  close(input[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw EInOutError(Format("Graphviz (dot) не нарисовал \"%s\""_ansi, {AFile}));
 }
 
 // One line for a file that cannot be a database: SQLite calls a folder a
@@ -188,13 +227,29 @@ int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AE
   const bool server = IsServerUri(AFileName);
   if (!server && !DatabaseFileFound(AFileName, AErr)) return 1;
   try {
-    if (server)
-      PrintServerFrames(AFileName, AOut);
-    else
-      PrintFrames(AFileName, AOut);
+    WithFrameRows(AFileName, [&](TKbFrameRows& ARows) { PrintFrames(ARows, AOut); });
     return 0;
   } catch (const Exception& error) {
     Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s"_ansi,
+        {server ? ServerUriForDisplay(AFileName) : AFileName, error.Message()});
+    return 1;
+  }
+}
+
+int GraphFrames(const WideString& AFileName, const TGraphArea& AArea, const TGraphPicture& APicture,
+                std::ostream& AOut, std::ostream& AErr) {
+  const bool server = IsServerUri(AFileName);
+  if (!server && !DatabaseFileFound(AFileName, AErr)) return 1;
+  try {
+    std::ostringstream dot;
+    WithFrameRows(AFileName, [&](TKbFrameRows& ARows) { WriteKnowledgeGraph(ARows, AArea, dot); });
+    if (APicture.Format.empty())
+      AOut << dot.str();
+    else
+      Draw(dot.str(), APicture.Format, APicture.File);
+    return 0;
+  } catch (const Exception& error) {
+    Say(AErr, "Граф знаний \"%s\" не построен: %s"_ansi,
         {server ? ServerUriForDisplay(AFileName) : AFileName, error.Message()});
     return 1;
   }

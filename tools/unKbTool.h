@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "unKbGraph.h"
 #include "unStrings.h"
 
 // The default files of the run layout under ABinFolder, where missing:
@@ -22,5 +23,15 @@ int CreateOneFile(TKbFileKind AKind, const WideString& AFileName, const WideStri
 int CheckFile(const WideString& AFileName, bool ADescription, const WideString& ADllPath, std::ostream& AOut,
               std::ostream& AErr);
 
-// The rows of "Freims".
+// The rows of "Freims" with each frame's links and content.
 int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AErr);
+
+// Where a drawing goes: DOT on the output when Format is empty, else a
+// file of that Graphviz format ("svg", "png").
+struct TGraphPicture {
+  std::string Format;
+  WideString File;
+};
+// The frames and links of a store as a drawing (unKbGraph.h).
+int GraphFrames(const WideString& AFileName, const TGraphArea& AArea, const TGraphPicture& APicture,
+                std::ostream& AOut, std::ostream& AErr);

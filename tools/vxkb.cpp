@@ -1,5 +1,5 @@
 // vxkb: creates the knowledge-base files the system only checks, checks a
-// file with the check library, and lists the frames of a store.
+// file with the check library, lists the frames of a store and draws them.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,7 +22,11 @@ const char Usage[] =
     "                                   check a data (or, with --descr, a description) database\n"
     "  vxkb check <postgresql://URI>    check a data database on a server against its catalogue\n"
     "  vxkb list <file|postgresql://URI>\n"
-    "                                   list the frames of a store\n"
+    "                                   list the frames of a store with their links and content\n"
+    "  vxkb graph <file|postgresql://URI> [--around KEY] [--depth N] [--svg FILE | --png FILE]\n"
+    "                                   draw the frames and links of a store: DOT on standard output,\n"
+    "                                   or a picture through Graphviz; --around: only the frame of KEY\n"
+    "                                   and those within N links of it (default 2)\n"
     "options:\n"
     "  --password-stdin                 read the workgroup password from the first line of standard input\n"
     "                                   (an empty password is refused)\n"
@@ -37,7 +41,26 @@ struct TArguments {
   bool Description = false;
   bool PasswordFromStdin = false;
   std::string Modules;
+  TGraphArea Area;
+  TGraphPicture Picture;
 };
+
+// The value after an option; false when there is none.
+bool OptionValue(int argc, char** argv, int& AIndex, std::string& AValue) {
+  if (++AIndex == argc) return false;
+  AValue = argv[AIndex];
+  return true;
+}
+
+bool Depth(const std::string& AText, int& ADepth) {
+  try {
+    size_t used = 0;
+    ADepth = std::stoi(AText, &used);
+    return used == AText.size() && ADepth >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 bool Parse(int argc, char** argv, TArguments& AArgs) {
   for (int i = 1; i < argc; ++i) {
@@ -47,8 +70,18 @@ bool Parse(int argc, char** argv, TArguments& AArgs) {
     } else if (arg == "--password-stdin") {
       AArgs.PasswordFromStdin = true;
     } else if (arg == "--modules") {
-      if (++i == argc) return false;
-      AArgs.Modules = argv[i];
+      if (!OptionValue(argc, argv, i, AArgs.Modules)) return false;
+    } else if (arg == "--around") {
+      std::string key;
+      if (!OptionValue(argc, argv, i, key)) return false;
+      AArgs.Area.AroundKey = Utf8ToWide(key);
+    } else if (arg == "--depth") {
+      std::string depth;
+      if (!OptionValue(argc, argv, i, depth) || !Depth(depth, AArgs.Area.Depth)) return false;
+    } else if (arg == "--svg" || arg == "--png") {
+      std::string file;
+      if (!AArgs.Picture.Format.empty() || !OptionValue(argc, argv, i, file)) return false;
+      AArgs.Picture = {arg.substr(2), FromSysPath(file)};
     } else if (arg.starts_with("--")) {
       return false;
     } else if (AArgs.Command.empty()) {
@@ -80,6 +113,7 @@ int Run(const TArguments& AArgs) {
     return CheckFile(file, AArgs.Description, AArgs.Modules.empty() ? DefaultModules() : FromSysPath(AArgs.Modules),
                      std::cout, std::cerr);
   if (AArgs.Command == "list") return ListFrames(file, std::cout, std::cerr);
+  if (AArgs.Command == "graph") return GraphFrames(file, AArgs.Area, AArgs.Picture, std::cout, std::cerr);
   std::cerr << Usage;
   return 2;
 }

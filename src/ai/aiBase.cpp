@@ -75,8 +75,14 @@ bool TAIFreim::LoadFromXml(TVornXmlNode1* AElement) {
   AElement->ReadInt64(u"Id", Id);
   ReadCreationTime(AElement, DateTimeCreate);
   AElement->ReadInt64(u"Type", Type);
-  TVornXmlNode1* links = AElement->GetChild(u"Connects");
-  if (Connects) Connects->LoadFromXml(links);
+  // Clear has dropped the links object: a new one takes the stored links,
+  // and a frame without any keeps none, as a new frame.
+  auto links = std::make_unique<TAI_Connects>();
+  links->LoadFromXml(AElement->GetChild(u"Connects"));
+  if (links->GetCount() > 0) {
+    links->OwnerId = Id;
+    Connects = std::move(links);
+  }
   return true;
 }
 

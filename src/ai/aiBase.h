@@ -70,7 +70,8 @@ class TAIFreim : public TInterfacedObject, public virtual IAIFreim {
   virtual bool Execute();
   virtual bool DoInitialize() { return true; }
   // Clear, then Id, DateTimeCreate and Type from the children of AElement;
-  // the links load from "Connects". False only for a missing element.
+  // the links load from "Connects" into a new links object (none when there
+  // are none). False only for a missing element.
   virtual bool LoadFromXml(TVornXmlNode1* AElement);
   virtual int32_t GetStatus() { return 0; }
   // Id, DateTimeCreate, Type and the links under "Connects". False only for

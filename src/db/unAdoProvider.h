@@ -9,6 +9,8 @@
 
 #include "unSQLite.h"
 
+class TKbFrameRows;
+
 struct TADOColumn {
   WideString Name;
   AnsiString DeclaredType;
@@ -56,6 +58,9 @@ class TADOProvider {
   // its programs share one machine, and each insert locks the file.
   virtual void LockExclusive() {}
   virtual void UnlockExclusive() noexcept {}
+  // The frame store's rows in this database (unKbFrameRows.h), made on
+  // first use; they live as long as the provider.
+  virtual TKbFrameRows& FrameRows() = 0;
 };
 
 // The column list and the parameter list of an insert: "a", "b" and $1, $2

@@ -8,6 +8,7 @@
 #include "unAdoSql.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unKbFrameRows.h"
 #include "unKbWorkgroup.h"
 #include "unLibPq.h"
 
@@ -135,6 +136,11 @@ TPgProvider::TPgProvider(const WideString& AUri, const WideString& APassword) {
 TPgProvider::~TPgProvider() { LibPq().finish(FConnection); }
 
 bool TPgProvider::Alive() const { return LibPq().status(FConnection) == CONNECTION_OK; }
+
+TKbFrameRows& TPgProvider::FrameRows() {
+  if (!FFrameRows) FFrameRows = ServerFrameRows(*this);
+  return *FFrameRows;
+}
 
 void TPgProvider::LockExclusive() { Execute(std::string("SELECT pg_advisory_lock(") + ExclusiveLockKey + ")"); }
 

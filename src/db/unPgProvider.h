@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "unAdoProvider.h"
+#include "unKbFrameRows.h"
 
 struct pg_conn;
 struct pg_result;
@@ -58,6 +59,7 @@ class TPgProvider : public TADOProvider {
   // timeout.
   void LockExclusive() override;
   void UnlockExclusive() noexcept override;
+  TKbFrameRows& FrameRows() override;
 
   // Runs one statement with its parameters bound; raises on failure.
   TPgResult Execute(const std::string& ASql, const TADORow& AParams = {});
@@ -70,4 +72,5 @@ class TPgProvider : public TADOProvider {
   pg_conn* FConnection = nullptr;
   bool FInTransaction = false;
   std::map<WideString, std::map<WideString, AnsiString>> FColumnTypes;  // by table, by column
+  std::unique_ptr<TKbFrameRows> FFrameRows;
 };

@@ -3,6 +3,7 @@
 #include "unAdoSql.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unKbFrameRows.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ TADORow ReadRow(const TSQLiteStatement& AStatement) {
 }  // namespace
 
 TSQLiteProvider::TSQLiteProvider(TSQLiteDatabase ADatabase) : FDatabase(std::move(ADatabase)) {}
+
+TKbFrameRows& TSQLiteProvider::FrameRows() {
+  if (!FFrameRows) FFrameRows = SQLiteFrameRows(FDatabase.get());
+  return *FFrameRows;
+}
 
 TSQLiteStatement& TSQLiteProvider::Prepared(const std::string& ASql) {
   auto found = FStatements.find(ASql);

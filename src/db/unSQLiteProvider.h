@@ -7,6 +7,7 @@
 #include <string>
 
 #include "unAdoProvider.h"
+#include "unKbFrameRows.h"
 
 class TSQLiteProvider : public TADOProvider {
  public:
@@ -23,6 +24,7 @@ class TSQLiteProvider : public TADOProvider {
   void CommitTrans() override;
   void RollbackTrans() override;
   bool InTransaction() const override { return FTransaction != nullptr; }
+  TKbFrameRows& FrameRows() override;
 
  private:
   TSQLiteStatement& Prepared(const std::string& ASql);
@@ -32,4 +34,5 @@ class TSQLiteProvider : public TADOProvider {
   TSQLiteDatabase FDatabase;
   std::map<std::string, TSQLiteStatement> FStatements;
   std::unique_ptr<TSQLiteTransaction> FTransaction;
+  std::unique_ptr<TKbFrameRows> FFrameRows;
 };

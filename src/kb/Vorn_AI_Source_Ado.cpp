@@ -3,12 +3,16 @@
 #include <limits>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
+#include "aiContentData.h"
 #include "unPaths.h"
 #include "unPgProvider.h"
 
 namespace {
 
 constexpr int32_t LastId = std::numeric_limits<int32_t>::max();
+
+// The store's connection or a table is missing; the check has reported it.
+VX_DECLARE_EXCEPTION(EStoreNotReady, EDatabaseError);
 
 // Inside a catch block: whether another program's lock is what failed.
 bool HandlingLock() {
@@ -46,6 +50,7 @@ void TAISourceAdo::Dispose() {
 bool TAISourceAdo::Initialize() {
   const bool result = TAISource::Initialize();
   Module->DataBaseFile = DataBaseFile;
+  FLinkType = 0;
   if (ConnectAndCheck()) {
     FreimsTable = Module->OpenTable(u"Freims");
     ConnectsTable = Module->OpenTable(u"Connects");
@@ -202,35 +207,72 @@ int64_t TAISourceAdo::NewFreim(int64_t AId, int64_t AType) {
 
 TComPtr<TAIFreim> TAISourceAdo::ReadFreim(int64_t AId) {
   if (!FreimsTableActive()) return nullptr;
-  int64_t id = 0, type = 0, dataSize = 0, connectCount = 0;
-  TDateTime created = 0;
   try {
-    if (!FreimsTable->Locate(u"Id", IntToWide(AId))) return nullptr;  // an empty table too
-    id = FreimsTable->FieldByName(u"Id").AsLargeInt();
-    type = FreimsTable->FieldByName(u"Typ").AsLargeInt();
-    dataSize = FreimsTable->FieldByName(u"DataSize").AsLargeInt();
-    connectCount = FreimsTable->FieldByName(u"ConnectCount").AsLargeInt();
-    created = FreimsTable->FieldByName(u"DTCreate").AsDateTime();
+    return TKbKnowledge(FreimsTable->Connection()->Provider(), FLinkType).Load(AId);
   } catch (...) {
     AddToLog(lgDataBase, ltError, "Ошибка при чтении записи из БЗ \"%s\""_ansi, {CurrentExceptionMessage()});
     return nullptr;
   }
-  if (id != AId) return nullptr;
-  TComPtr<TAIFreim> freim = TAIFreim::CreateShared<TAIFreim>(nullptr, int64_t{0});
-  WordBool stored = WordFalse;
-  const HRESULT status = freim->SetFreimData(id, type, created, dataSize, connectCount, &stored);
-  if (Failed(status)) throw EOleException("SetFreimData", status);
-  return freim;
 }
 
 TComPtr<IAIFreim> TAISourceAdo::LoadFreim(int64_t AId) { return TComPtr<IAIFreim>(ReadFreim(AId).Get()); }
 
 TComPtr<TAIFreim> TAISourceAdo::GetFreim(int64_t AId) { return ReadFreim(AId); }
 
+TKbKnowledge TAISourceAdo::Knowledge() {
+  if (!ConnectionActive() || !FreimsTableActive() || !ConnectsTableActive())
+    throw EStoreNotReady("База знаний недоступна"_ansi);
+  return TKbKnowledge(Module->Connection->Provider(), FLinkType);
+}
+
+std::unique_ptr<TAI_Connects> TAISourceAdo::GetFreimConnects(int64_t AId) {
+  auto connects = std::make_unique<TAI_Connects>();
+  for (int64_t target : Knowledge().Links(AId)) connects->Add(target);
+  connects->OwnerId = AId;
+  return connects;
+}
+
+TComPtr<IAIData> TAISourceAdo::GetFreimData(int64_t AId) {
+  const std::optional<WideString> content = Knowledge().Content(AId);
+  if (!content) return nullptr;
+  return TComPtr<IAIData>(new TAIContentData(*content));
+}
+
+int64_t TAISourceAdo::StoreFreim(TAIFreim& AFreim) {
+  TKbKnowledge knowledge = Knowledge();
+  if (AFreim.Id != 0) return knowledge.Store(AFreim, AFreim.Id, true);
+  if (NextId == 0) throw EDatabaseError("Свободные идентификаторы фреймов кончились"_ansi);
+  const int64_t id = knowledge.Store(AFreim, NextId);
+  const int64_t next = id + std::max<int64_t>(AFreim.Connects ? AFreim.Connects->GetCount() : 0, 1);
+  NextId = next > LastId ? 0 : static_cast<int32_t>(next);
+  return id;
+}
+
+int64_t TAISourceAdo::StoreKeyedFreim(const WideString& AKey, TAIFreim& AFreim) {
+  return Knowledge().StoreKeyed(AKey, AFreim);
+}
+
+int64_t TAISourceAdo::FindKeyedFreim(const WideString& AKey) { return Knowledge().FindKeyed(AKey); }
+
+std::vector<TComPtr<TAIFreim>> TAISourceAdo::FreimsLinkingTo(int64_t ATarget, int64_t AType) {
+  return Knowledge().LinkingTo(ATarget, AType);
+}
+
 int64_t TAISourceAdo::RegisterType(const AnsiString& ATypeName) {
   AddToLog(lgGeneral, ltInformation, "Регистрация типа фрейма \"%s\""_ansi, {ATypeName});
-  const int64_t id = NewFreim(0, 1);
-  if (id > 0)
+  int64_t id = 0;
+  try {
+    auto type = TAIFreim::CreateShared<TAIFreimNamed>(nullptr, int64_t{0});
+    type->Name = AnsiToWide(ATypeName);
+    type->Type = 1;
+    id = StoreKeyedFreim(TypeKey(type->Name), *type);
+  } catch (const EStoreNotReady&) {
+    // The readiness check has said what is missing.
+  } catch (...) {
+    AddToLog(lgGeneral, ltError, "Ошибка при регистрации типа фрейма \"%s\" <%s.%s>"_ansi,
+             {CurrentExceptionMessage(), ClassName(), "RegisterType"});
+  }
+  if (id != 0)
     AddToLog(lgGeneral, ltInformation, "Тип фрейма \"%s\" зарегистрирован. Id=%d"_ansi, {ATypeName, id});
   else
     AddToLog(lgGeneral, ltError, "Тип фрейма \"%s\" не зарегистрирован"_ansi, {ATypeName});

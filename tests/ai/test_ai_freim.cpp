@@ -328,41 +328,79 @@ TEST(ConnectsXml, SavingAppendsAfterWhatIsThere) {
   EXPECT_EQ(4, id);
 }
 
-TEST(Connects, TheBaseListAnswersAsAnEmptyList) {
+TEST(Connects, TheListKeepsItsEntriesInOrder) {
   TAI_Connects links;
   TComPtr<IAI_Connects> intf = static_cast<IAI_Connects*>(&links);
-  int32_t index = 0, count = 5;
-  int64_t idFreim = 5, owner = 5;
-  EXPECT_EQ(S_OK, intf->Add(8, &index));
-  EXPECT_EQ(-1, index);
+  int32_t index = -5, count = 0;
+  int64_t idFreim = 0, owner = 5;
+  for (int64_t id : std::vector<int64_t>{8, -3, 8, 7000000000LL}) {
+    SCOPED_TRACE(id);
+    const int32_t expected = count;
+    EXPECT_EQ(S_OK, intf->Add(id, &index));
+    EXPECT_EQ(expected, index);
+    EXPECT_EQ(S_OK, intf->GetCount(&count));
+  }
+  EXPECT_EQ(4, count);
   EXPECT_EQ(S_OK, intf->IndexOf(8, &index));
+  EXPECT_EQ(0, index) << "the first entry of a repeated id";
+  EXPECT_EQ(S_OK, intf->IndexOf(9, &index));
   EXPECT_EQ(-1, index);
+  EXPECT_EQ(S_OK, intf->GetIdFreim(3, &idFreim));
+  EXPECT_EQ(7000000000LL, idFreim);
+  EXPECT_EQ(S_OK, intf->GetIdFreim(4, &idFreim));
+  EXPECT_EQ(0, idFreim) << "outside the list";
+
+  WordBool answer = WordFalse;
+  EXPECT_EQ(S_OK, intf->Delete(8, &answer));
+  EXPECT_EQ(WordTrue, answer);
+  EXPECT_EQ((std::vector<int64_t>{-3, 8, 7000000000LL}), links.Items);
+  EXPECT_EQ(S_OK, intf->DeleteIndex(1, &answer));
+  EXPECT_EQ(WordTrue, answer);
+  EXPECT_EQ(S_OK, intf->DeleteIndex(2, &answer));
+  EXPECT_EQ(WordFalse, answer);
+  EXPECT_EQ(S_OK, intf->Delete(9, &answer));
+  EXPECT_EQ(WordFalse, answer);
+  EXPECT_EQ((std::vector<int64_t>{-3, 7000000000LL}), links.Items);
+
+  TVornXmlNode1 element(nullptr);
+  EXPECT_TRUE(links.SaveToXml(&element));
+  EXPECT_EQ(2, element.ChildCount());
+  EXPECT_EQ(S_OK, intf->Clear(&answer));
+  EXPECT_EQ(WordTrue, answer);
   EXPECT_EQ(S_OK, intf->GetCount(&count));
   EXPECT_EQ(0, count);
-  EXPECT_EQ(S_OK, intf->GetIdFreim(0, &idFreim));
-  EXPECT_EQ(0, idFreim);
-  const std::function<HRESULT(WordBool*)> booleans[] = {
-      [&](WordBool* AResult) { return intf->Clear(AResult); },
-      [&](WordBool* AResult) { return intf->Delete(8, AResult); },
-      [&](WordBool* AResult) { return intf->DeleteIndex(0, AResult); },
+
+  const std::function<HRESULT(WordBool*)> reserved[] = {
       [&](WordBool* AResult) { return intf->Reserved1(1, AResult); },
       [&](WordBool* AResult) { return intf->Reserved2(1, AResult); },
       [&](WordBool* AResult) { return intf->Reserved3(1, 2, AResult); },
   };
-  for (size_t i = 0; i < std::size(booleans); ++i) {
+  for (size_t i = 0; i < std::size(reserved); ++i) {
     SCOPED_TRACE(i);
-    WordBool answer = WordTrue;
-    EXPECT_EQ(S_OK, booleans[i](&answer));
+    answer = WordTrue;
+    EXPECT_EQ(S_OK, reserved[i](&answer));
     EXPECT_EQ(WordFalse, answer);
   }
   EXPECT_EQ(S_OK, intf->SetOwnerId(-77));
   EXPECT_EQ(S_OK, intf->GetOwnerId(&owner));
   EXPECT_EQ(-77, owner);
   EXPECT_EQ(E_POINTER, intf->GetCount(nullptr));
+}
 
+// Loading clears the frame, links object included; the links of the
+// element come back in a new one.
+TEST(FreimXml, AFrameLoadsItsLinks) {
+  auto original = TAIFreim::CreateShared<TAIFreimNamed>(nullptr, 12);
+  original->Connects = std::make_unique<TAI_Connects>();
+  for (int64_t id : std::vector<int64_t>{4, -9, 4}) original->Connects->Add(id);
   TVornXmlNode1 element(nullptr);
-  EXPECT_TRUE(links.SaveToXml(&element));
-  EXPECT_EQ(0, element.ChildCount());
+  ASSERT_TRUE(original->SaveToXml(&element));
+
+  auto copy = TAIFreim::CreateShared<TAIFreimNamed>(nullptr, 1);
+  ASSERT_TRUE(copy->LoadFromXml(&element));
+  ASSERT_NE(nullptr, copy->GetConnects());
+  EXPECT_EQ((std::vector<int64_t>{4, -9, 4}), copy->GetConnects()->Items);
+  EXPECT_EQ(12, copy->GetConnects()->OwnerId);
 }
 
 }  // namespace

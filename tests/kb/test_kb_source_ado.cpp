@@ -278,12 +278,16 @@ TEST_P(SourceAdoOnBoth, ReadinessChecksNameWhatIsMissing) {
   EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
 }
 
-TEST_P(SourceAdoOnBoth, RegisterTypeStoresATypeFrame) {
+// A type frame is keyed by its name: registered again, it is the same frame.
+TEST_P(SourceAdoOnBoth, RegisterTypeStoresATypeFrameOnce) {
   TStore store = InitializedStore();
-  EXPECT_EQ(store->RegisterType("Слово"_ansi), 1024);
+  const int64_t id = store->RegisterType("Слово"_ansi);
+  EXPECT_LT(id, 0);
   EXPECT_EQ(FLog.Texts(), (std::vector<WideString>{u"Регистрация типа фрейма \"Слово\"",
-                                                   u"Тип фрейма \"Слово\" зарегистрирован. Id=1024"}));
-  EXPECT_EQ(Query("SELECT \"Typ\" FROM \"Freims\" WHERE \"Id\" = 1024"), "1");
+                                                   u"Тип фрейма \"Слово\" зарегистрирован. Id=" + IntToWide(id)}));
+  EXPECT_EQ(Query("SELECT \"Typ\" FROM \"Freims\" WHERE \"Id\" = " + std::to_string(id)), "1");
+  EXPECT_EQ(store->RegisterType("Слово"_ansi), id);
+  EXPECT_EQ(Query("SELECT count(*) FROM \"Freims\""), "61");
 }
 
 TEST_P(SourceAdoOnBoth, FinalizeSourceKeepsTheTablesOpen) {

@@ -46,7 +46,7 @@ TEST_F(VxkbServer, NewDataMakesTablesThatPassTheChecksInAnEmptyDatabaseOnly) {
   EXPECT_THAT(run.Out, HasSubstr(Utf8("пройдена"_ansi)));
   run = RunVxkb({"list", Uri(base)});
   EXPECT_EQ(run.ExitCode, 0) << run.Out;
-  EXPECT_EQ(run.Out, "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n");
+  EXPECT_EQ(run.Out, "Id\tTyp\tDTCreate\tDataSize\tConnectCount\tLinks\tData\n");
   run = RunVxkb({"new-data", Uri(base)});
   EXPECT_EQ(run.ExitCode, 1) << run.Out;
   EXPECT_THAT(run.Out, HasSubstr(Utf8("не пуста"_ansi)));

@@ -176,9 +176,9 @@ TEST_F(Vxkb, ListsTheFramesOfAStore) {
   const TRun run = RunVxkb({"list", Path("store.mdb")});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Out,
-            "Id\tTyp\tDTCreate\tDataSize\tConnectCount\n"
-            "1024\t1\t15.03.2023 06:00:00\t3\t2\n"
-            "1025\t1\t15.03.2023 12:00:00\t0\t0\n");
+            "Id\tTyp\tDTCreate\tDataSize\tConnectCount\tLinks\tData\n"
+            "1024\t1\t15.03.2023 06:00:00\t3\t2\t\t\n"
+            "1025\t1\t15.03.2023 12:00:00\t0\t0\t\t\n");
 }
 
 TEST_F(Vxkb, BadFilesGiveAClearMessage) {
