@@ -1,22 +1,44 @@
 // A database of its own on the test run's PostgreSQL server, for one test:
 // created empty (or with the frame store's tables), dropped afterwards.
-// VX_TEST_POSTGRES holds the URI of the server's maintenance database; ctest
-// sets it for the tests that need the server and starts the server first.
+// ctest starts the server before the tests that need it and sets
+// VX_TEST_POSTGRES to the folder where the start left the URI of the
+// server's maintenance database ("uri") or why it did not start ("failure").
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "unKbServerSchema.h"
 #include "unPgProvider.h"
 
-inline const char* TestServerUri() {
-  const char* uri = std::getenv("VX_TEST_POSTGRES");
-  return uri && *uri ? uri : nullptr;
+// The first line of the file AName in the folder VX_TEST_POSTGRES names, ""
+// when it is not there.
+inline std::string TestServerState(const char* AName) {
+  const char* folder = std::getenv("VX_TEST_POSTGRES");
+  std::string line;
+  if (!folder) return line;
+  std::ifstream in(std::string(folder) + "/" + AName);
+  std::getline(in, line);
+  return line;
 }
+
+inline std::string TestServerUri() { return TestServerState("uri"); }
+
+// In a server test: skips it when the run has no server (the program started
+// by hand), fails it naming why when the run's server did not start.
+#define VX_REQUIRE_TEST_SERVER()                                                                     \
+  do {                                                                                               \
+    const char* state = std::getenv("VX_TEST_POSTGRES");                                             \
+    if (!state || !*state) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";    \
+    if (const std::string failure = TestServerState("failure"); !failure.empty())                    \
+      GTEST_FAIL() << "The test run's PostgreSQL server did not start: " << failure;                 \
+    if (TestServerUri().empty()) GTEST_FAIL() << "The test run's PostgreSQL server was not started"; \
+  } while (false)
 
 // AUri with its database name replaced by AName.
 inline std::string ServerUriOf(const std::string& AUri, const std::string& AName) {

@@ -28,7 +28,7 @@ std::vector<std::string> ErrorLines(const TRunLayout& ALayout) {
 }
 
 TEST(SharedKnowledgeBase, ThreeProgramsStartingTogetherCreateEachBaseFrameOnce) {
-  if (!TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
+  VX_REQUIRE_TEST_SERVER();
   const TServerDatabase base;
   const std::string setting = "VX_KNOWLEDGE_BASE=" + WideToUtf8(base.Uri());
   std::vector<std::unique_ptr<TRunLayout>> layouts;

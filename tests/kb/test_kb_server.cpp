@@ -13,7 +13,7 @@ using TStore = TOwnedFreim<TAISourceAdo>;
 class KnowledgeBaseServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
+    VX_REQUIRE_TEST_SERVER();
     MakeKnowledgeBase(FFolder);
   }
 

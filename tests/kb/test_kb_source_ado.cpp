@@ -56,7 +56,7 @@ class TReadOnlyFile {
 class SourceAdo : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OnServer() && !TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
+    if (OnServer()) VX_REQUIRE_TEST_SERVER();
     MakeKnowledgeBase(FFolder);
   }
 

@@ -31,9 +31,7 @@ TRun RunVxkb(const QStringList& AArguments, const QString& APassword = {}) {
 
 class VxkbServer : public CheckFiles {
  protected:
-  void SetUp() override {
-    if (!TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
-  }
+  void SetUp() override { VX_REQUIRE_TEST_SERVER(); }
   static QString Uri(const TServerDatabase& ABase) { return QString::fromStdString(WideToUtf8(ABase.Uri())); }
 };
 

@@ -212,7 +212,9 @@ TEST_F(XmlFailedSave, DiskFullKeepsTheOldFile) {
 
 TEST_F(XmlFailedSave, UnwritableFolderKeepsTheOldFile) {
   namespace fs = std::filesystem;
-  // Readable and enterable by everyone, writable by nobody.
+  // Readable and enterable by everyone, writable by nobody; the file too, or
+  // its owner's save rewrites it in place.
+  fs::permissions(ToSysPath(Name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(Folder.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const int answer = RunUnprivileged([&] { return Document.SaveToFile(Name); });
