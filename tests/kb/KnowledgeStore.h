@@ -19,7 +19,7 @@ using TStore = TOwnedFreim<TAISourceAdo>;
 class Knowledge : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (OnServer() && !TestServerUri()) GTEST_SKIP() << "VX_TEST_POSTGRES is not set: no server for this run";
+    if (OnServer()) VX_REQUIRE_TEST_SERVER();
     MakeKnowledgeBase(FFolder);
     if (OnServer()) FServer = std::make_unique<TServerDatabase>();
   }
