@@ -167,6 +167,13 @@ TVXAgentChatBus::TVXAgentChatBus(TVXAgentChat& AModule) : FModule(AModule) {
     const QString text = ToQString(AText);
     for (const auto& object : FObjects) Q_EMIT object->NewText(text);
   };
+  AModule.OnSaid = [this](const WideString& AText) {
+    const QString text = ToQString(AText);
+    for (const auto& object : FObjects) Q_EMIT object->NewReply(text);
+  };
 }
 
-TVXAgentChatBus::~TVXAgentChatBus() { FModule.OnNewText = nullptr; }
+TVXAgentChatBus::~TVXAgentChatBus() {
+  FModule.OnNewText = nullptr;
+  FModule.OnSaid = nullptr;
+}
