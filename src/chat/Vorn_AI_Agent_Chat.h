@@ -2,7 +2,9 @@
 // through the window's event and answers it, and keeps a frame store of its
 // own in "DB/VXAgentChat.mdb" beside the executable, or where KnowledgeBase
 // says. The store is opened and every line answered on a worker thread
-// (TChatWorker); the replies come back to the dialogue as Say lines.
+// (TChatWorker); the replies come back to the dialogue as Say lines. A
+// source handed to the agent instead is used by that thread alone from
+// Initialize to Finalize, and is not opened by it.
 #pragma once
 
 #include <QObject>
@@ -63,9 +65,9 @@ class TAIAgentChat : public TAIAgent {
   // is checked and its dictionaries are loaded. Finalize before then leaves
   // the store unopened.
   bool OpenSourceLater = false;
-  // Set before Initialize: whether the agent answers every line itself.
-  // Without, lines are only passed on (OnNewText) for others to answer
-  // through Say.
+  // Whether the agent answers every line itself. While false, lines are
+  // only passed on (OnNewText) for others to answer through Say; false at
+  // Initialize, no answerer is made at all.
   bool Answers = true;
   // Set before Initialize: what answers the lines, made on the worker thread.
   TChatAnswererFactory MakeAnswerer = MakeMindAnswerer;
