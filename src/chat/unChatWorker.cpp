@@ -24,10 +24,18 @@ bool WrittenInEnglish(const WideString& AText) {
   return latin;
 }
 
+// The reason as the user reads it: without the "<Class.Operation>" that
+// ends the program's own error messages.
+WideString WithoutWhere(const WideString& AReason) {
+  const size_t where = AReason.rfind(u" <");
+  return where != WideString::npos && AReason.ends_with(u'>') ? AReason.substr(0, where) : AReason;
+}
+
 WideString MemoryAwayReply(const WideString& ALine, const WideString& AReason) {
+  const WideString reason = WithoutWhere(AReason);
   return WrittenInEnglish(ALine)
-             ? u"I cannot reach my memory now: " + AReason + u"; I will remember this when it is back."
-             : u"Не могу сейчас обратиться к памяти: " + AReason + u"; запомню, когда она вернётся.";
+             ? u"I cannot reach my memory now: " + reason + u"; I will remember this when it is back."
+             : u"Не могу сейчас обратиться к памяти: " + reason + u"; запомню, когда она вернётся.";
 }
 
 WideString MemoryBackReply(const WideString& ALine) {
@@ -159,7 +167,8 @@ void TChatWorker::TryToReconnect() {
   }
   FMemoryUp = true;
   FReports.Log(lgDataBase, ltInformation, "База знаний снова доступна"_ansi, {});
-  FReports.Reply(MemoryBackReply(FKept.empty() ? WideString() : FKept.back().Text));
+  // The dialogue hears of it only from an agent that answers there.
+  if (FAnswerer) FReports.Reply(MemoryBackReply(FKept.empty() ? WideString() : FKept.back().Text));
   StoreKeptLines();
 }
 

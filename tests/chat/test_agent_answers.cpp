@@ -250,6 +250,8 @@ TEST_F(AgentAnswers, ABaseLockedAtStartIsUsedOnceItIsFree) {
   Converse(u"second line");
   EXPECT_TRUE(MemoryAwayReply(Said[0], false)) << WideToUtf8(Said[0]);
   EXPECT_TRUE(MemoryAwayReply(Said[1], true)) << WideToUtf8(Said[1]);
+  EXPECT_NE(Said[0].find(u"заблокирован другой программой"), WideString::npos) << "the reason";
+  EXPECT_EQ(Said[0].find(u"<TVornDataModule"), WideString::npos) << "without the program's own whereabouts";
   EXPECT_TRUE(Stored->Get().empty());
 
   holder.Release();
