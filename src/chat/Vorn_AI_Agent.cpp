@@ -41,12 +41,12 @@ bool TAIAgent::Finalize() { return TAIFreim::Finalize(); }
 
 bool TAIAgent::Initialize() {
   const bool result = TAIFreim::Initialize();
-  if (!Source) CreateOwnSource(DataBaseFile);
+  if (!Source) CreateOwnSource(DataBaseFile, OnAddToLog);
   return result;
 }
 
-TComPtr<TAISourceAdo> TAIAgent::CreateOwnSource(const WideString& ADataBaseFile) {
-  auto store = TAIFreim::CreateShared<TAISourceAdo>(WideString(), OnAddToLog);
+TComPtr<TAISourceAdo> TAIAgent::CreateOwnSource(const WideString& ADataBaseFile, TAddToLog AOnAddToLog) {
+  auto store = TAIFreim::CreateShared<TAISourceAdo>(WideString(), std::move(AOnAddToLog));
   Source = TComPtr<IAISource>(static_cast<IAISource*>(store.Get()));
   store->SetDataBaseFile(ADataBaseFile);
   return store;

@@ -40,7 +40,7 @@ class TAIAgent : public TAIFreim {
   uint8_t State = 0;
 
  protected:
-  // A new frame store for ADataBaseFile, reporting to this agent's handler,
-  // made the agent's source.
-  TComPtr<TAISourceAdo> CreateOwnSource(const WideString& ADataBaseFile);
+  // A new frame store for ADataBaseFile, reporting to AOnAddToLog, made the
+  // agent's source.
+  TComPtr<TAISourceAdo> CreateOwnSource(const WideString& ADataBaseFile, TAddToLog AOnAddToLog);
 };

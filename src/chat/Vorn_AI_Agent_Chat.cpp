@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "Vorn_AI_Source_Ado.h"
-#include "unExceptions.h"
 #include "unRunLayout.h"
 #include "unXml.h"
 
@@ -13,7 +12,7 @@ TAIAgentChat::TAIAgentChat(TAISource* ASource, int64_t AId) : TAIAgent(ASource, 
 }
 
 // A window that GetForm made on its own outlives Finalize; it goes with the agent.
-TAIAgentChat::~TAIAgentChat() = default;
+TAIAgentChat::~TAIAgentChat() { StopWorker(); }
 
 WideString TAIAgentChat::KnowledgeBaseFile() { return UserDataFolder() + u"DB/VXAgentChat.mdb"; }
 
@@ -23,15 +22,16 @@ bool TAIAgentChat::Initialize() {
     CreateSubscribedForm();
   else
     OwnsForm = false;
+  FReports = std::make_shared<TChatReports>(OnAddToLog, [this](const WideString& AText) { Say(AText); });
   const WideString place = KnowledgeBase.empty() ? KnowledgeBaseFile() : KnowledgeBase;
-  const TComPtr<TAISourceAdo> store = Source ? TComPtr<TAISourceAdo>() : CreateOwnSource(place);
+  // The store reports from the worker thread.
+  const TAddToLog storeLog = [reports = FReports](TLogGroupMessage AGroup, TLogTypeMessage AType,
+                                                  const AnsiString& AStrMsg, const TVarRecs& AParams) {
+    return reports->Log(AGroup, AType, AStrMsg, AParams);
+  };
+  const TComPtr<TAISourceAdo> store = Source ? TComPtr<TAISourceAdo>() : CreateOwnSource(place, storeLog);
   const bool result = TAIAgent::Initialize();
-  if (OpenSourceLater) {
-    FLaterOpening = std::make_unique<QObject>();
-    QTimer::singleShot(0, FLaterOpening.get(), [this, store] { OpenSourceAndReport(store); });
-  } else {
-    OpenSourceAndReport(store);
-  }
+  CreateWorker(store.Get());
   return result;
 }
 
@@ -44,22 +44,28 @@ void TAIAgentChat::CreateSubscribedForm() {
   Form->EventNewText->Add([this](QObject* ASender, const WideString& AParams) { DoNewText(ASender, AParams); });
 }
 
-// The store is opened at start so that a missing or damaged knowledge base
-// shows in the log; the program goes on without it.
-void TAIAgentChat::OpenSourceAndReport(const TComPtr<TAISourceAdo>& AStore) {
-  if (AStore) {
-    try {
-      AStore->Initialize();
-    } catch (...) {
-      AddToLog(lgDataBase, ltError, CurrentExceptionMessage());
-    }
+void TAIAgentChat::CreateWorker(TAISourceAdo* AStore) {
+  auto* source = dynamic_cast<TAISource*>(static_cast<IAISource*>(Source.Get()));
+  if (!source) return;
+  FWorker = std::make_unique<TChatWorker>(*source, AStore, Answers ? MakeAnswerer : TChatAnswererFactory(), *FReports,
+                                          MemoryRetry);
+  if (!OpenSourceLater) {
+    FWorker->Start();
+    return;
   }
-  // The frame types this agent needs: none so far, so only the opening report.
-  AddToLog(lgGeneral, ltInformation, "Проверка и регистрация необходимых типов фреймов"_ansi);
+  FLaterOpening = std::make_unique<QObject>();
+  QTimer::singleShot(0, FLaterOpening.get(), [this] { FWorker->Start(); });
+}
+
+void TAIAgentChat::StopWorker() {
+  FLaterOpening.reset();
+  FWorker.reset();
+  if (FReports) FReports->Close();
+  FReports.reset();
 }
 
 bool TAIAgentChat::Finalize() {
-  FLaterOpening.reset();
+  StopWorker();
   const bool result = TAIAgent::Finalize();
   if (Form && OwnsForm) {
     Form->SavePlacement();
@@ -103,9 +109,9 @@ void TAIAgentChat::DoNewText(QObject*, const WideString& AParams) {
   WideString text;
   message.ReadString(u"Text", text);
   message.DestroyTree();
-  // The agent answers nothing itself; whoever listens may, through Say.
   LastText = text;
   if (OnNewText) OnNewText(text);
+  if (FWorker && Answers) FWorker->Post(text, Now());
 }
 
 bool TAIAgentChat::Say(const WideString& AText) {
@@ -113,5 +119,6 @@ bool TAIAgentChat::Say(const WideString& AText) {
   const WideString line = ShortName + u": " + AText;
   Form->AddDialogLine(line);
   Form->AddToLog(lgGeneral, ltInformation, "Добавлено новое сообщение \"%s\""_ansi, {line});
+  if (OnSaid) OnSaid(AText);
   return true;
 }

@@ -17,7 +17,9 @@ WideString KnowledgeBaseOf(TVornXmlNode1* AConfig) {
 }
 
 TVXAgentChat::TVXAgentChat(TVornXmlNode1* AConfig, TLogDocument* ALogRoot)
-    : KnowledgeBase(KnowledgeBaseOf(AConfig)), FLogRoot(ALogRoot) {}
+    : KnowledgeBase(KnowledgeBaseOf(AConfig)), FConfig(AConfig), FLogRoot(ALogRoot) {
+  if (AConfig) AConfig->ReadBool(u"Answers", Answers);
+}
 
 void TVXAgentChat::Start() {
   if (AIAgentChat) return;
@@ -29,6 +31,10 @@ void TVXAgentChat::Start() {
   AIAgentChat->OnNewText = [this](const WideString& AText) {
     if (OnNewText) OnNewText(AText);
   };
+  AIAgentChat->OnSaid = [this](const WideString& AText) {
+    if (OnSaid) OnSaid(AText);
+  };
+  AIAgentChat->Answers = Answers;
   AIAgentChat->ChangeSource(Source ? TComPtr<IAISource>(static_cast<IAISource*>(Source)) : TComPtr<IAISource>());
   AIAgentChat->OpenSourceLater = OpenSourceLater;
   AIAgentChat->Initialize();
@@ -40,6 +46,7 @@ void TVXAgentChat::ShowChat() {
 }
 
 void TVXAgentChat::Stop() {
+  if (FConfig) FConfig->WriteBool(u"Answers", Answers);
   if (!AIAgentChat) return;
   AIAgentChat->Finalize();
   AIAgentChat.reset();

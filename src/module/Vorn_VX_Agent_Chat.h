@@ -13,17 +13,20 @@ class TVornXmlNode1;
 
 class TVXAgentChat : public TVXAgentClient {
  public:
-  // AConfig (may be none) names the knowledge base (see KnowledgeBaseOf).
-  // The chat agent, its knowledge source and its window report to ALogRoot
-  // (not owned; may be none); the module's own reports go through the
-  // program object.
+  // AConfig (may be none; not owned, outlives the module) names the
+  // knowledge base (see KnowledgeBaseOf) and holds "Answers": whether the
+  // chat agent answers the lines itself ("True", the default when missing;
+  // any other text turns it off); Stop writes it back. The chat agent, its knowledge source and its window report to
+  // ALogRoot (not owned; may be none); the module's own reports go through
+  // the program object.
   TVXAgentChat(TVornXmlNode1* AConfig, TLogDocument* ALogRoot);
 
   // Creates and initializes the chat agent when there is none.
   void Start();
   // Shows the chat window, creating one when there is none.
   void ShowChat();
-  // Finalizes and destroys the chat agent; the registration stays.
+  // Finalizes and destroys the chat agent; the registration stays. Writes
+  // the setting "Answers" back.
   void Stop();
   // True when the chat agent exists; otherwise reports that it does not.
   bool CheckAgent();
@@ -33,6 +36,9 @@ class TVXAgentChat : public TVXAgentClient {
 
   // Called with the text of every line the user sends while running.
   std::function<void(const WideString& AText)> OnNewText;
+  // Called with the text of every line the chat agent adds to the dialogue:
+  // its replies and the lines given to Say.
+  std::function<void(const WideString& AText)> OnSaid;
 
   const char* ClassName() const noexcept override { return "TVXAgentChat"; }
 
@@ -42,8 +48,11 @@ class TVXAgentChat : public TVXAgentClient {
   bool OpenSourceLater = false;
   // Where the chat agent's own store lives; "" for the file beside the program.
   WideString KnowledgeBase;
+  // Handed to the chat agent that Start creates (TAIAgentChat::Answers).
+  bool Answers = true;
 
  private:
+  TVornXmlNode1* FConfig;
   TLogDocument* FLogRoot;
 };
 

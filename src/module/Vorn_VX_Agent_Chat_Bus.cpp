@@ -209,11 +209,18 @@ TVXAgentChatBus::TVXAgentChatBus(TVXAgentChat& AModule, std::chrono::millisecond
     const QString text = ToQString(AText);
     for (const auto& object : FObjects) Q_EMIT object->NewText(text);
   };
+  AModule.OnSaid = [this](const WideString& AText) {
+    const QString text = ToQString(AText);
+    for (const auto& object : FObjects) Q_EMIT object->NewReply(text);
+  };
   QObject::connect(&FWatch, &QTimer::timeout, [this] { Watch(); });
   FWatch.start(AWatchInterval);
 }
 
-TVXAgentChatBus::~TVXAgentChatBus() { FModule.OnNewText = nullptr; }
+TVXAgentChatBus::~TVXAgentChatBus() {
+  FModule.OnNewText = nullptr;
+  FModule.OnSaid = nullptr;
+}
 
 std::unique_ptr<TVXAgentChatBusObject> TVXAgentChatBus::Publish(const QString& ABusName, QString& AError,
                                                                  bool& AQueued) {

@@ -105,6 +105,7 @@ class TVXAgentChatBusObject : public QObject, protected QDBusContext {
 
  Q_SIGNALS:
   void NewText(const QString& Text);
+  void NewReply(const QString& Text);
 
  private Q_SLOTS:
   // The bus's signal: AName left when ANewOwner is empty.

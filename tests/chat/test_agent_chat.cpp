@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include "LogRecorder.h"
 #include "Vorn_AI_Agent_Chat.h"
 #include "Vorn_AI_Source_Ado.h"
@@ -19,6 +21,12 @@ class AgentChat : public ::testing::Test {
  protected:
   AgentChat() { Agent->OnAddToLog = Log.AddHandler(); }
   TAISourceAdo* Store() const { return dynamic_cast<TAISourceAdo*>(static_cast<IAISource*>(Agent->Source.Get())); }
+  // The worker's frame-type check, which ends with one more word or two.
+  bool FrameTypesChecked() const {
+    return std::any_of(Log.Messages.begin(), Log.Messages.end(),
+                       [](const TLoggedMessage& AMessage) { return AMessage.Text.starts_with(FrameTypeCheck + u" "); });
+  }
+  bool WaitForFrameTypeCheck() { return QTest::qWaitFor([this] { return FrameTypesChecked(); }, 20000); }
   // Types ALine into the window and presses Enter, as the user would.
   void Send(const WideString& ALine) {
     TFormChat* form = Agent->Form.get();
@@ -48,13 +56,15 @@ TEST_F(AgentChat, InitializeCreatesTheSubscribedWindowAndItsFrameStore) {
   EXPECT_EQ(Agent->Form->EventNewText->HandlerCount(), 1);
   ASSERT_NE(Store(), nullptr);
   EXPECT_EQ(Store()->DataBaseFile, ExecutableFolder() + u"DB/VXAgentChat.mdb");
-  EXPECT_EQ(Log.Messages.back().Text, FrameTypeCheck);
+  EXPECT_TRUE(WaitForFrameTypeCheck());
+  EXPECT_TRUE(Log.Contains(FrameTypeCheck));
 }
 
 TEST_F(AgentChat, WithoutKnowledgeBaseFilesTheAgentStillStartsAndSaysWhy) {
   ASSERT_FALSE(std::filesystem::exists(ToSysPath(ExecutableFolder() + u"DB/VXAgentChat.mdb")));
   EXPECT_TRUE(Agent->Initialize());
   EXPECT_TRUE(Agent->Form);
+  ASSERT_TRUE(WaitForFrameTypeCheck());
   EXPECT_GT(Log.CountOf(ltError), 0u);
   EXPECT_TRUE(Log.Contains(FrameTypeCheck));
 }
@@ -69,8 +79,9 @@ TEST_F(AgentChat, AStoreOpenedLaterIsOpenedByTheEventLoop) {
   EXPECT_EQ(Log.CountOf(ltError), 0u);
   EXPECT_FALSE(Log.Contains(FrameTypeCheck));
   ProcessEvents();
+  ASSERT_TRUE(WaitForFrameTypeCheck());
   EXPECT_GT(Log.CountOf(ltError), 0u);
-  EXPECT_EQ(Log.Messages.back().Text, FrameTypeCheck);
+  EXPECT_TRUE(Log.Contains(FrameTypeCheck));
 }
 
 TEST_F(AgentChat, FinalizedBeforeTheLaterOpeningTheStoreIsLeftUnopened) {

@@ -45,14 +45,29 @@ TEST(ProgramRun, OneChatLineFromStartToExit) {
 
   const std::string log = ReadBytes(layout.LogFile());
   ExpectInOrder(log, {"Проверка БД"_ansi, "Инициализировано"_ansi,
-                      "Проверка и регистрация необходимых типов фреймов"_ansi,
+                      "Проверка и регистрация необходимых типов фреймов выполнена"_ansi,
                       "Произошло событие Form.EventNewText Params=\"<Text>hello</Text>\""_ansi,
-                      "Добавлено новое сообщение \"hello\""_ansi, "Unregistrate агента Id=0"_ansi,
-                      "Не зарегистрировано"_ansi});
+                      "Добавлено новое сообщение \"hello\""_ansi, "Добавлено новое сообщение \"Chat: "_ansi,
+                      "Unregistrate агента Id=0"_ansi, "Не зарегистрировано"_ansi});
   EXPECT_EQ(log.find("Ошибка при присоединении"_ansi), std::string::npos) << "the knowledge base opens";
 
   const std::string config = ReadBytes(layout.ConfigFile());
-  ExpectInOrder(config, {"<Config>", "<FormMain>", "<Logs>", "<LogForm>", "</FormMain>", "<AgentChat>"});
+  ExpectInOrder(config, {"<Config>", "<FormMain>", "<Logs>", "<LogForm>", "</FormMain>", "<AgentChat>",
+                         "<Answers>True</Answers>"});
+}
+
+// With "Answers" off the agent leaves the answering to others, and the
+// setting stays off.
+TEST(ProgramRun, WithAnswersOffTheAgentAnswersNothing) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  TRunLayout layout;
+  WriteBytes(layout.ConfigFile(), "<Config><AgentChat><Answers>False</Answers></AgentChat></Config>");
+  ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
+
+  const std::string log = ReadBytes(layout.LogFile());
+  ExpectInOrder(log, {"Добавлено новое сообщение \"hello\""_ansi});
+  EXPECT_EQ(log.find("Добавлено новое сообщение \"Chat: "_ansi), std::string::npos) << AnsiToUtf8(log);
+  ExpectInOrder(ReadBytes(layout.ConfigFile()), {"<AgentChat>", "<Answers>False</Answers>"});
 }
 
 // Paths stay wide inside the program: from a folder whose name Windows-1251
@@ -93,10 +108,13 @@ TEST(ProgramRun, InstalledKeepsTheUsersFilesInTheirXdgFolders) {
 // What the user does once the windows are up: a line typed into the chat,
 // the closed chat window brought back, the agent unregistered.
 void TypeShowAndUnregist(TFormMain& AMainForm) {
-  // The windows are up before the knowledge base is checked, which the event loop does.
+  // The windows are up before the knowledge base is checked, which the
+  // agent's worker does once the event loop runs.
   const std::string logFile = ToSysPath(LogFileNameFor(ExecutablePath(), AMainForm.LogFilePath));
   EXPECT_EQ(ReadBytes(logFile).find("Проверка БД"_ansi), std::string::npos);
-  ProcessEvents();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return ReadBytes(logFile).find("Проверка и регистрация необходимых типов фреймов "_ansi) != std::string::npos; },
+      20000));
   EXPECT_NE(ReadBytes(logFile).find("Проверка БД"_ansi), std::string::npos);
   ASSERT_TRUE(AMainForm.AgentChat);
   ASSERT_TRUE(AMainForm.AgentChat->AIAgentChat);
@@ -110,6 +128,12 @@ void TypeShowAndUnregist(TFormMain& AMainForm) {
   EXPECT_EQ(chat->MemoDialog->Text(), u"You: hello");
   EXPECT_EQ(agent->LastText, u"hello");
   EXPECT_TRUE(chat->EditIn->Text().empty());
+  // The agent's reply, when it answers.
+  const bool answers = AMainForm.AgentChat->Answers;
+  const bool answered = QTest::qWaitFor(
+      [&] { return chat->MemoDialog->Text().starts_with(u"You: hello\nChat: "); }, answers ? 20000 : 500);
+  EXPECT_EQ(answered, answers);
+  const WideString dialogue = chat->MemoDialog->Text();
 
   chat->Close();
   ProcessEvents();
@@ -118,7 +142,7 @@ void TypeShowAndUnregist(TFormMain& AMainForm) {
   ProcessEvents();
   EXPECT_TRUE(chat->Visible());
   EXPECT_EQ(AMainForm.AgentChat->AIAgentChat->Form.get(), chat);
-  EXPECT_EQ(chat->MemoDialog->Text(), u"You: hello");
+  EXPECT_EQ(chat->MemoDialog->Text(), dialogue);
 
   AMainForm.ButtonUnRegist->Click();
   for (const QWidget* window : std::initializer_list<const QWidget*>{&AMainForm, chat})

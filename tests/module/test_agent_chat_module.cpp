@@ -2,6 +2,8 @@
 // through the program object, and the chat agent's reports to the log root.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "ProgramLogCapture.h"
 #include "Vorn_VX_Agent_Chat.h"
 #include "unXml.h"
@@ -19,6 +21,16 @@ class AgentChatModule : public ::testing::Test {
   AgentChatModule() { LogRoot->OnAddToLog = LogRoot->Log.AddHandler(); }
   void TearDown() override { Module->Stop(); }
   std::vector<WideString> RootTexts() const { return LogRoot->Log.Texts(); }
+  // Lets the event loop run until a report of the root holds APart.
+  bool WaitForRootText(const WideString& APart) {
+    return QTest::qWaitFor(
+        [&] {
+          const auto texts = RootTexts();
+          return std::any_of(texts.begin(), texts.end(),
+                             [&](const WideString& AText) { return AText.find(APart) != WideString::npos; });
+        },
+        20000);
+  }
 };
 
 TEST_F(AgentChatModule, StartCreatesTheChatAgentOnce) {
@@ -34,6 +46,7 @@ TEST_F(AgentChatModule, StartCreatesTheChatAgentOnce) {
 
 TEST_F(AgentChatModule, TheChatAgentReportsToTheLogRoot) {
   Module->Start();
+  EXPECT_TRUE(WaitForRootText(u"Проверка и регистрация необходимых типов фреймов "));
   const auto texts = RootTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), u"Проверка и регистрация необходимых типов фреймов"), texts.end());
   Module->AIAgentChat->Form->EditIn->SetText(u"hello");
@@ -49,6 +62,8 @@ TEST_F(AgentChatModule, ShowChatBringsTheClosedWindowBackWithItsDialogue) {
   ASSERT_TRUE(form->Visible());
   form->EditIn->SetText(u"hello");
   form->ButtonOk->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->MemoDialog->Text().starts_with(u"You: hello\nChat: "); }, 20000));
+  const WideString dialogue = form->MemoDialog->Text();
   form->Close();
   ProcessEvents();
   EXPECT_FALSE(form->Visible());
@@ -57,7 +72,7 @@ TEST_F(AgentChatModule, ShowChatBringsTheClosedWindowBackWithItsDialogue) {
   ProcessEvents();
   EXPECT_EQ(Module->AIAgentChat->Form.get(), form);
   EXPECT_TRUE(form->Visible());
-  EXPECT_EQ(form->MemoDialog->Text(), u"You: hello");
+  EXPECT_EQ(form->MemoDialog->Text(), dialogue);
 }
 
 TEST_F(AgentChatModule, AfterStopThereIsNoAgentToShow) {
@@ -136,11 +151,8 @@ TEST(AgentChatKnowledgeBase, TheVariableOverridesTheConfiguration) {
 TEST_F(AgentChatModule, AServerThatCannotBeReachedLeavesTheChatWorking) {
   Module->KnowledgeBase = u"postgresql:///agents?host=/nonexistent-vx-folder";
   Module->Start();
-  auto texts = RootTexts();
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const WideString& AText) {
-    return AText.find(u"Сервер БЗ \"postgresql:///agents?host=/nonexistent-vx-folder\" недоступен") !=
-           WideString::npos;
-  })) << LogRoot->Log.All();
+  EXPECT_TRUE(WaitForRootText(u"Сервер БЗ \"postgresql:///agents?host=/nonexistent-vx-folder\" недоступен"))
+      << LogRoot->Log.All();
   Module->AIAgentChat->Form->EditIn->SetText(u"hello");
   Module->AIAgentChat->Form->ButtonOk->Click();
   EXPECT_EQ(RootTexts().back(), u"Добавлено новое сообщение \"hello\"");
@@ -171,4 +183,28 @@ TEST_F(AgentChatModule, EveryLineSentIsHandedOnAsItsText) {
     Module->AIAgentChat->Form->ButtonOk->Click();
   }
   EXPECT_EQ(texts, (std::vector<WideString>{u"hello", u"a <b> & c"}));
+}
+
+// "Answers" under "AgentChat": on when missing, off when "False", handed to
+// the chat agent and written back when the module stops.
+TEST(AgentChatAnswers, TheSettingIsReadHandedOnAndWrittenBack) {
+  const struct {
+    const char16_t* Configured;  // nullptr: no element
+    bool Expected;
+    const char16_t* Written;
+  } cases[] = {{nullptr, true, u"True"}, {u"True", true, u"True"}, {u"False", false, u"False"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Configured ? WideToUtf8(c.Configured) : "missing");
+    TVornXmlNode1 config(nullptr);
+    if (c.Configured) config.WriteString(u"Answers", c.Configured);
+    TComPtr<TVXAgentChat> module = CreateAutoObject<TVXAgentChat>(nullptr, &config, nullptr);
+    EXPECT_EQ(module->Answers, c.Expected);
+    module->Start();
+    EXPECT_EQ(module->AIAgentChat->Answers, c.Expected);
+    module->Stop();
+    WideString written;
+    EXPECT_TRUE(config.ReadString(u"Answers", written));
+    EXPECT_EQ(written, c.Written);
+    config.DestroyTree();
+  }
 }

@@ -175,7 +175,11 @@ TEST_F(ModuleOnTheBus, AClientsObjectGoesWhenTheClientLeavesTheBus) {
   echo.waitForFinished(10000);
 }
 
+// With the agent's own answers off, another program answers.
 TEST_F(ModuleOnTheBus, AProgramOnTheBusHoldsTheConversation) {
+  Module->Stop();
+  Module->Answers = false;
+  Module->Start();
   QProcess echo;
   echo.start(Client, {QStringLiteral("echo"), WorkName});
   ASSERT_TRUE(WaitUntil([&] { return echo.canReadLine(); }));
@@ -187,6 +191,37 @@ TEST_F(ModuleOnTheBus, AProgramOnTheBusHoldsTheConversation) {
   EXPECT_TRUE(LogRoot->Log.Contains(u"Добавлено новое сообщение \"Chat: echo: hello\""));
   echo.kill();
   echo.waitForFinished(10000);
+}
+
+// A program following the dialogue hears both sides: the user's lines as
+// NewText, the agent's replies (its own and those given through Say) as
+// NewReply.
+TEST_F(ModuleOnTheBus, AFollowerHearsBothSidesOfTheDialogue) {
+  QProcess monitor;
+  monitor.start(QStringLiteral("gdbus"), {QStringLiteral("monitor"), QStringLiteral("--session"),
+                                          QStringLiteral("--dest"), WorkName, QStringLiteral("--object-path"),
+                                          QStringLiteral("/")});
+  QString heard;
+  const auto hears = [&](const QString& AText) {
+    return WaitUntil([&] {
+      heard += QString::fromUtf8(monitor.readAllStandardOutput());
+      return heard.contains(AText);
+    });
+  };
+  ASSERT_TRUE(hears(WorkName));
+  TFormChat& form = *Module->AIAgentChat->Form;
+  form.EditIn->SetText(u"hello");
+  QTest::keyClick(form.EditIn, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return Dialogue().count(QStringLiteral("Chat: ")) == 1; }));
+  const QString reply = Dialogue().section(QStringLiteral("Chat: "), 1);
+  EXPECT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewText ('hello',)"))) << heard.toStdString();
+  EXPECT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewReply (")) && heard.contains(reply.left(20)))
+      << heard.toStdString();
+  RunToEnd(QStringLiteral("gdbus"), GdbusCall({QStringLiteral("Vorn.VX.IVXAgentChat.Say"), QStringLiteral("from gdbus")}));
+  EXPECT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewReply ('from gdbus',)"))) << heard.toStdString();
+  EXPECT_LT(heard.indexOf(QStringLiteral("NewText")), heard.indexOf(QStringLiteral("NewReply")));
+  monitor.kill();
+  monitor.waitForFinished(10000);
 }
 
 TEST_F(ModuleOnTheBus, AReplyToAHiddenWindowShowsWhenItIsShownAgain) {

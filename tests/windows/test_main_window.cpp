@@ -34,7 +34,8 @@ std::string PlacementXml(const std::string& AIndent, int ALeft, int ATop, int AW
 }
 
 // The file a first start writes: the main window at its designed place, the
-// log window along the bottom of the screen, an empty "AgentChat".
+// log window along the bottom of the screen, "AgentChat" with the agent's
+// answers on.
 std::string ExpectedFirstConfig(const std::string& AMainCaption) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   // The designed client area plus the frame this platform draws.
@@ -54,7 +55,9 @@ std::string ExpectedFirstConfig(const std::string& AMainCaption) {
          "    </Logs>\r\n" +
          PlacementXml("    ", 191, 99, 118 + frameWidth, 255 + frameHeight, AMainCaption) +
          "  </FormMain>\r\n"
-         "  <AgentChat></AgentChat>\r\n"
+         "  <AgentChat>\r\n"
+         "    <Answers>True</Answers>\r\n"
+         "  </AgentChat>\r\n"
          "</Config>\r\n\r\n";
 }
 
