@@ -119,7 +119,7 @@ void TVornXmlNode1::operator delete(TVornXmlNode1* ANode, std::destroying_delete
   // The node may hold the last hold on its own memory.
   const TXmlArenaHold memory(ANode->FArena);
   ANode->~TVornXmlNode1();
-  memory.Get()->GiveNode(ANode);
+  memory.Get()->GiveNode(ANode, sizeof(TVornXmlNode1));
 }
 
 void TVornXmlNode1::SetName(std::u16string_view AName) {

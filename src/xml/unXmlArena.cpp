@@ -33,25 +33,32 @@ constexpr size_t LargestChunk = 256 * 1024;
 class TSpareChunks {
  public:
   void* Take() {
-#ifndef VX_XML_ARENA_POISON
-    const std::lock_guard guard(FLock);
-    if (FCount > 0) return FChunks[--FCount];
-#endif
+    if (Keeping) {
+      const std::lock_guard guard(FLock);
+      if (FCount > 0) return FChunks[--FCount];
+    }
     return ::operator new(LargestChunk);
   }
 
   void Give(void* AChunk) noexcept {
-#ifndef VX_XML_ARENA_POISON
-    const std::lock_guard guard(FLock);
-    if (FCount < MaxSpare) {
-      FChunks[FCount++] = AChunk;
-      return;
+    if (Keeping) {
+      const std::lock_guard guard(FLock);
+      if (FCount < MaxSpare) {
+        FChunks[FCount++] = AChunk;
+        return;
+      }
     }
-#endif
     ::operator delete(AChunk);
   }
 
  private:
+  // Under the address sanitizer freed chunks go back at once, so that a look
+  // into a tree that is gone is still caught.
+#ifdef VX_XML_ARENA_POISON
+  static constexpr bool Keeping = false;
+#else
+  static constexpr bool Keeping = true;
+#endif
   static constexpr size_t MaxSpare = 32;
   std::mutex FLock;
   void* FChunks[MaxSpare];
@@ -127,20 +134,19 @@ void TXmlArena::Give(void* ABlock, size_t ABytes) noexcept {
   Poison(static_cast<void**>(ABlock) + 1, ABytes - sizeof(void*));
 }
 
-void* TXmlArena::TakeNode(size_t ASize) {
-  FNodeSize = RoundUp(ASize);
+void* TXmlArena::TakeNodeSlowly(size_t ASize) {
   if (void* node = FFreeNodes) {
-    Unpoison(node, FNodeSize);
+    Unpoison(node, RoundUp(ASize));
     FFreeNodes = *static_cast<void**>(node);
     return node;
   }
-  return Bump(FNodeSize);
+  return Bump(RoundUp(ASize));
 }
 
-void TXmlArena::GiveNode(void* ANode) noexcept {
+void TXmlArena::GiveNode(void* ANode, size_t ASize) noexcept {
   *static_cast<void**>(ANode) = FFreeNodes;
   FFreeNodes = ANode;
-  Poison(static_cast<void**>(ANode) + 1, FNodeSize - sizeof(void*));
+  Poison(static_cast<void**>(ANode) + 1, RoundUp(ASize) - sizeof(void*));
 }
 
 char16_t* TXmlArena::Hold(size_t ACount) {

@@ -95,12 +95,6 @@ void TXmlStore::Append(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view
   ATarget.FSize = static_cast<uint32_t>(size);
 }
 
-void TXmlStore::Borrow(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view AValue) noexcept {
-  if (ATarget.FCapacity) Release(AArena, ATarget);
-  ATarget.FData = AValue.data();
-  ATarget.FSize = static_cast<uint32_t>(AValue.size());
-}
-
 char16_t* TXmlStore::Overwrite(TXmlArena& AArena, TXmlText& ATarget, size_t ACount) {
   if (ACount > ATarget.FCapacity) {
     size_t capacity = Count32(ACount);

@@ -32,9 +32,15 @@ class TXmlArena {
   bool Mixed() const noexcept { return FMixed; }
 
   // Room for one node of ASize bytes (always the same size), reused once
-  // given back.
-  void* TakeNode(size_t ASize);
-  void GiveNode(void* ANode) noexcept;
+  // given back. Inline: a tree takes one per element.
+  void* TakeNode(size_t ASize) {
+    const size_t bytes = (ASize + 15) / 16 * 16;
+    if (FFreeNodes || static_cast<size_t>(FEnd - FCursor) < bytes) return TakeNodeSlowly(ASize);
+    void* node = FCursor;
+    FCursor += bytes;
+    return node;
+  }
+  void GiveNode(void* ANode, size_t ASize) noexcept;
 
   // A block of at least ABytes, aligned to 16; ABytes becomes its size. Blocks
   // come in classes of powers of two and are reused once given back; blocks
@@ -64,6 +70,7 @@ class TXmlArena {
   TXmlArena() noexcept;
   ~TXmlArena();
   void* Bump(size_t ABytes);
+  void* TakeNodeSlowly(size_t ASize);
   void* TakeLarge(size_t& ABytes);
 
   char* FCursor;
@@ -73,7 +80,6 @@ class TXmlArena {
   TLarge* FLarge = nullptr;
   void* FFree[ClassCount] = {};
   void* FFreeNodes = nullptr;
-  size_t FNodeSize = 0;
   int32_t FRefs = 0;
   bool FMixed = false;
   std::vector<std::unique_ptr<char16_t[]>> FHeld;

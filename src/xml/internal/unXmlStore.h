@@ -37,8 +37,13 @@ struct TXmlStore {
   // Copies AValue in (it may be a part of ATarget itself).
   static void Assign(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view AValue);
   static void Append(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view AValue);
-  // Takes AValue as it is: it must lie in what AArena keeps (Hold).
-  static void Borrow(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view AValue) noexcept;
+  // Takes AValue as it is: it must lie in what AArena keeps (Hold). Inline:
+  // the reader takes every name and text this way.
+  static void Borrow(TXmlArena& AArena, TXmlText& ATarget, std::u16string_view AValue) noexcept {
+    if (ATarget.FCapacity) Release(AArena, ATarget);
+    ATarget.FData = AValue.data();
+    ATarget.FSize = static_cast<uint32_t>(AValue.size());
+  }
   // Room for ACount characters, the old ones lost; Resize then sets the size.
   static char16_t* Overwrite(TXmlArena& AArena, TXmlText& ATarget, size_t ACount);
   static void Resize(TXmlText& ATarget, size_t ASize) noexcept;
