@@ -2,7 +2,8 @@
 // file, convert its code page, join its lines, build the tree, destroy the
 // tree) against pugixml's load_file and destroying its document, on the same
 // file in the same run, interleaved; growth from 1 MB to 10 MB; the speed of
-// GetXml; and shapes that once made reading quadratic.
+// GetXml; a frame's content, read and written, against pugixml doing the same;
+// and shapes that once made reading quadratic.
 //
 // The machines this runs on are shared, so every figure is this thread's CPU
 // time, and the ratios are medians (and minima) of pairs taken back to back.
@@ -56,7 +57,7 @@ void AddSection(TVornXmlNode1& ARoot, int ASection) {
 // CR LF), under the standard declaration, which both readers take.
 std::string ConfigFile(const TTempFolder& AFolder, size_t ASize) {
   TVornXmlNode1 root(nullptr);
-  root.Name = u"Config";
+  root.SetNodeName(u"Config");
   WideString body;
   for (int section = 0; body.size() < ASize; section += 64) {
     for (int i = 0; i < 64; ++i) AddSection(root, section + i);
@@ -123,6 +124,12 @@ void PrintRow(const char* APath, const TPairs& APairs, const char* ATarget) {
               *std::min_element(APairs.Ratios.begin(), APairs.Ratios.end()), ATarget);
 }
 
+void PrintRowMicro(const char* APath, const TPairs& APairs, const char* ATarget) {
+  std::printf("BENCH-ROW\t%s\t%.2f us\t%.2f us\t%.2f (min %.2f)\t%s\n", APath, Median(APairs.Ours) * 1e6,
+              Median(APairs.Anchor) * 1e6, Median(APairs.Ratios),
+              *std::min_element(APairs.Ratios.begin(), APairs.Ratios.end()), ATarget);
+}
+
 // The first rounds are taken up by the heap growing (page faults are dear
 // in a virtual machine); they are run and not counted.
 void CompareWholeReads() {
@@ -148,9 +155,136 @@ void CompareWholeReads() {
               Median(againstPugiLarge.Anchor) / Median(againstPugi.Anchor));
 }
 
+// A frame's content as the knowledge base keeps it: a few hundred bytes.
+constexpr char16_t FrameText[] =
+    u"<Freim><Id>-12345</Id><DateTimeCreate>46000.5</DateTimeCreate><Type>81</Type><Connects><Connect>"
+    u"<IdFreim>-7</IdFreim></Connect><Connect><IdFreim>-8</IdFreim></Connect></Connects><Description>"
+    u"</Description><Name>кошка</Name><Title></Title><Values><Key>c:ru:кошка</Key><Lang>ru</Lang>"
+    u"</Values></Freim>";
+
+// What a frame takes from its content, so that neither side can skip work.
+struct TFrameValues {
+  int64_t Id = 0;
+  double Created = 0;
+  int32_t Type = 0;
+  int64_t Links = 0;
+  size_t TextSize = 0;
+};
+
+// Parse, read every value as a frame does, destroy.
+void ReadFrameOurs(std::u16string_view AText, TFrameValues& AValues) {
+  TVornXmlNode1 element(nullptr);
+  element.ParseElement(AText);
+  element.ReadInt64(u"Id", AValues.Id);
+  element.ReadFloat(u"DateTimeCreate", AValues.Created);
+  element.ReadInteger(u"Type", AValues.Type);
+  if (TVornXmlNode1* links = element.FindChild(u"Connects"))
+    for (int32_t i = 0; i < links->ChildCount(); ++i) {
+      int64_t id = 0;
+      if (links->Children.GetItem(i)->ReadInt64(u"IdFreim", id)) AValues.Links += id;
+    }
+  WideString text;
+  for (const char16_t* name : {u"Description", u"Name", u"Title"})
+    if (element.ReadString(name, text)) AValues.TextSize += text.size();
+  if (TVornXmlNode1* values = element.FindChild(u"Values"))
+    for (int32_t i = 0; i < values->ChildCount(); ++i) {
+      WideString name;
+      values->Children.GetItem(i)->GetNodeName(&name);
+      if (values->ReadString(name, text)) AValues.TextSize += name.size() + text.size();
+    }
+}
+
+void ReadFramePugi(const std::string& AText, TFrameValues& AValues) {
+  pugi::xml_document document;
+  document.load_buffer(AText.data(), AText.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_node element = document.child("Freim");
+  AValues.Id += element.child("Id").text().as_llong();
+  AValues.Created += element.child("DateTimeCreate").text().as_double();
+  AValues.Type += element.child("Type").text().as_int();
+  for (const pugi::xml_node link : element.child("Connects").children("Connect"))
+    AValues.Links += link.child("IdFreim").text().as_llong();
+  for (const char* name : {"Description", "Name", "Title"})
+    AValues.TextSize += std::string(element.child(name).text().get()).size();
+  for (const pugi::xml_node value : element.child("Values").children())
+    AValues.TextSize += std::string(value.name()).size() + std::string(value.text().get()).size();
+}
+
+// Build the same content from values and write it compactly.
+size_t WriteFrameOurs() {
+  TVornXmlNode1 element(nullptr);
+  element.SetNodeName(u"Freim");
+  element.WriteInt64(u"Id", -12345);
+  element.WriteDateTime(u"DateTimeCreate", 46000.5);
+  element.WriteInteger(u"Type", 81);
+  TVornXmlNode1* links = element.GetChild(u"Connects");
+  for (int64_t id : {-7, -8}) links->AddChild(u"Connect")->WriteLargeInt(u"IdFreim", id);
+  element.WriteString(u"Description", u"");
+  element.WriteString(u"Name", u"кошка");
+  element.WriteString(u"Title", u"");
+  TVornXmlNode1* values = element.GetChild(u"Values");
+  values->WriteString(u"Key", u"c:ru:кошка");
+  values->WriteString(u"Lang", u"ru");
+  return element.GetXml().size();
+}
+
+struct TStringWriter : pugi::xml_writer {
+  std::string Text;
+  void write(const void* AData, size_t ASize) override { Text.append(static_cast<const char*>(AData), ASize); }
+};
+
+size_t WriteFramePugi() {
+  pugi::xml_document document;
+  pugi::xml_node element = document.append_child("Freim");
+  element.append_child("Id").text().set(-12345LL);
+  element.append_child("DateTimeCreate").text().set(46000.5);
+  element.append_child("Type").text().set(81);
+  pugi::xml_node links = element.append_child("Connects");
+  for (long long id : {-7LL, -8LL}) links.append_child("Connect").append_child("IdFreim").text().set(id);
+  element.append_child("Description").text().set("");
+  element.append_child("Name").text().set("кошка");
+  element.append_child("Title").text().set("");
+  pugi::xml_node values = element.append_child("Values");
+  values.append_child("Key").text().set("c:ru:кошка");
+  values.append_child("Lang").text().set("ru");
+  TStringWriter writer;
+  document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+  return writer.Text.size();
+}
+
+// A frame takes microseconds: each sample is a batch, timed as a whole.
+template <class F>
+double BatchSeconds(F&& AOnce) {
+  constexpr int Batch = 2000;
+  const double start = ThreadSeconds();
+  for (int i = 0; i < Batch; ++i) AOnce();
+  return (ThreadSeconds() - start) / Batch;
+}
+
+void CompareFrames() {
+  const std::u16string_view text = FrameText;
+  const std::string utf8 = WideToUtf8(text);
+  TFrameValues ours, pugi;
+  ReadFrameOurs(text, ours);
+  ReadFramePugi(utf8, pugi);
+  if (ours.Id != pugi.Id || ours.Type != pugi.Type || ours.Links != pugi.Links)
+    throw std::runtime_error("the frame readers disagree");
+  size_t written = 0;
+  TPairs reads, writes;
+  for (int round = 0; round < 20; ++round) {
+    reads.Take(1, [&] { return BatchSeconds([&] { ReadFrameOurs(text, ours); }); },
+               [&] { return BatchSeconds([&] { ReadFramePugi(utf8, pugi); }); });
+    writes.Take(1, [&] { return BatchSeconds([&] { written += WriteFrameOurs(); }); },
+                [&] { return BatchSeconds([&] { written += WriteFramePugi(); }); });
+  }
+  PrintRowMicro("XML: a frame's content (300 bytes): parse + read its values + destroy, against pugixml", reads,
+                "<= 2");
+  PrintRowMicro("XML: a frame's content: build from values + write, against pugixml", writes, "<= 2");
+  std::printf("(%zu characters written, %lld checked)\n", written, static_cast<long long>(ours.Links + pugi.Links));
+}
+
 void BM_GetXml(benchmark::State& AState) {
   TVornXmlNode1 root(nullptr);
-  root.Name = u"Config";
+  root.SetNodeName(u"Config");
   for (int section = 0; section < 1700; ++section) AddSection(root, section);
   size_t written = 0;
   for (auto _ : AState) {
@@ -209,5 +343,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   CompareWholeReads();
+  CompareFrames();
   return 0;
 }

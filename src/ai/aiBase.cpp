@@ -228,7 +228,7 @@ bool TAI_Connects::LoadFromXml(TVornXmlNode1* AElement) {
   if (!AElement) return false;
   for (int32_t i = 0; i < AElement->ChildCount(); ++i) {
     TVornXmlNode1* child = AElement->Children.GetItem(i);
-    if (child->Name != u"Connect") continue;
+    if (child->Name() != u"Connect") continue;
     int64_t idFreim = 0;
     if (child->ReadInt64(u"IdFreim", idFreim)) Add(idFreim);
   }

@@ -35,7 +35,7 @@ bool TAIValuesFreim::LoadFromXml(TVornXmlNode1* AElement) {
   TVornXmlNode1* values = AElement->FindChild(u"Values");
   if (!values) return true;
   for (int32_t i = 0; i < values->ChildCount(); ++i) {
-    const WideString name = values->Children.GetItem(i)->Name;
+    const WideString name(values->Children.GetItem(i)->Name());
     WideString text;
     values->ReadString(name, text);
     SetValue(name, text);

@@ -3,8 +3,11 @@
 // and writing text in unXmlReader.cpp, unXmlWriter.cpp and unXmlFile.cpp.
 #include "unXml.h"
 
+#include <algorithm>
+
 #include "unExceptions.h"
-#include "unXmlSlabs.h"
+#include "unXmlStore.h"
+#include "unXmlText.h"
 #include "unXmlValues.h"
 
 using namespace XmlValues;
@@ -25,7 +28,7 @@ void LeaveDocument(TVornXmlNode1& ANode) {
     TVornXmlNode1* node = pending.back();
     pending.pop_back();
     node->Document = nullptr;
-    for (const auto& child : node->Children.Items) pending.push_back(child.get());
+    pending.insert(pending.end(), node->Children.begin(), node->Children.end());
   }
 }
 
@@ -35,39 +38,35 @@ void LeaveDocument(TVornXmlNode1& ANode) {
 
 TVornXmlCollection::TVornXmlCollection(TVornXmlNode1* AOwner) : Owner(AOwner) {}
 
-TVornXmlCollection::~TVornXmlCollection() {
-  // A tree is freed from the top, which empties every list below first.
-  if (!Items.empty()) Clear();
-}
+// The owner frees the nodes: only it knows whether the arena goes too.
+TVornXmlCollection::~TVornXmlCollection() = default;
 
 void TVornXmlCollection::Add(std::unique_ptr<TVornXmlNode1> ANode) {
-  ANode->Document = Owner ? Owner->Document : nullptr;
+  TXmlArena& arena = TXmlStore::Arena(*Owner);
   // Most elements that have children have a few: skip the smallest steps.
-  if (Items.capacity() == 0) Items.reserve(4);
-  Items.push_back(std::move(ANode));
+  TXmlStore::ReserveChildren(arena, *this, FCount < FCapacity ? 0 : std::max<size_t>(4, 2 * size_t{FCapacity}));
+  // A node that never held anything takes this tree's memory; any other
+  // keeps its own (and its hold on it), and is freed on its own.
+  TXmlArena* own = TXmlStore::ArenaIfAny(*ANode);
+  if (!own) TXmlStore::Adopt(*ANode, arena);
+  if (own != &arena || !TXmlStore::Plain(*ANode, &arena)) arena.MarkMixed();
+  ANode->Document = Owner->Document;
+  TVornXmlNode1* const node = ANode.release();
+  TXmlStore::AdoptChildren(arena, *this, &node, 1);
 }
 
 void TVornXmlCollection::Clear() {
-  // Breadth by hand instead of recursion: a tree may be far deeper than the
-  // stack. Each node is freed only after its children were moved out.
-  std::vector<std::unique_ptr<TVornXmlNode1>> pending = std::move(Items);
-  Items.clear();
-  while (!pending.empty()) {
-    std::unique_ptr<TVornXmlNode1> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->Children.Items) pending.push_back(std::move(child));
-    node->Children.Items.clear();
-  }
+  if (TXmlStore::ArenaIfAny(*Owner)) TXmlStore::DestroyChildren(*Owner, false);
 }
 
 TVornXmlNode1* TVornXmlCollection::GetItem(int32_t AIndex) const noexcept {
-  return InRange(AIndex, Items.size()) ? Items[static_cast<size_t>(AIndex)].get() : nullptr;
+  return InRange(AIndex, FCount) ? FItems[AIndex] : nullptr;
 }
 
 TVornXmlNode1* TVornXmlCollection::FindByName(std::u16string_view AName) const noexcept {
   if (AName.empty()) return nullptr;
-  for (const auto& item : Items)
-    if (item->Name == AName) return item.get();
+  for (TVornXmlNode1* item : *this)
+    if (EqualXmlText(item->Name(), AName)) return item;
   return nullptr;
 }
 
@@ -78,33 +77,63 @@ TVornXmlNode1* TVornXmlCollection::GetOrAdd(std::u16string_view AName) {
 }
 
 TVornXmlNode1* TVornXmlCollection::AddNew(std::u16string_view AName) {
-  auto node = std::make_unique<TVornXmlNode1>(Owner ? Owner->Document : nullptr);
-  node->Name = AName;
+  TXmlArena& arena = TXmlStore::Arena(*Owner);
+  std::unique_ptr<TVornXmlNode1> node = TXmlStore::NewNode(arena, Owner->Document);
+  TXmlStore::Assign(arena, TXmlStore::Name(*node), AName);
   TVornXmlNode1* result = node.get();
   Add(std::move(node));
   return result;
 }
 
 std::unique_ptr<TVornXmlNode1> TVornXmlCollection::Remove(TVornXmlNode1* ANode) {
-  for (auto it = Items.begin(); it != Items.end(); ++it) {
-    if (it->get() != ANode) continue;
-    std::unique_ptr<TVornXmlNode1> result = std::move(*it);
-    Items.erase(it);
-    LeaveDocument(*result);
-    return result;
-  }
-  return nullptr;
+  const auto found = std::find(begin(), end(), ANode);
+  if (found == end()) return nullptr;
+  // The node holds its subtree's memory from now on; what may fail comes
+  // before the list changes.
+  TXmlStore::HoldArena(*ANode);
+  std::unique_ptr<TVornXmlNode1> result(ANode);
+  std::copy(found + 1, end(), FItems + (found - begin()));
+  --FCount;
+  LeaveDocument(*result);
+  return result;
 }
 
 // ---- TVornXmlNode1: tree operations ----
 
 TVornXmlNode1::TVornXmlNode1(TVornXmlDocument1* ADocument) : Children(this), Document(ADocument) {}
 
-TVornXmlNode1::~TVornXmlNode1() = default;
+TVornXmlNode1::~TVornXmlNode1() {
+  if (!FArena) return;
+  // The last holder of the arena lets the tree go with it.
+  const bool arenaGoes = TXmlStore::HoldsLast(*this);
+  TXmlStore::DestroyChildren(*this, arenaGoes);
+  if (!arenaGoes) TXmlStore::ReleaseParts(*FArena, *this);
+}
 
-void* TVornXmlNode1::operator new(size_t ASize) { return XmlSlabs::Allocate(ASize); }
+void TVornXmlNode1::operator delete(TVornXmlNode1* ANode, std::destroying_delete_t) {
+  if (!TXmlStore::InArena(*ANode)) {
+    ANode->~TVornXmlNode1();
+    ::operator delete(ANode);
+    return;
+  }
+  // The node may hold the last hold on its own memory.
+  const TXmlArenaHold memory(ANode->FArena);
+  ANode->~TVornXmlNode1();
+  memory.Get()->GiveNode(ANode, sizeof(TVornXmlNode1));
+}
 
-void TVornXmlNode1::operator delete(void* APointer, size_t ASize) noexcept { XmlSlabs::Free(APointer, ASize); }
+void TVornXmlNode1::SetName(std::u16string_view AName) {
+  TXmlStore::Assign(TXmlStore::Arena(*this), FName, AName);
+}
+
+void TVornXmlNode1::AssignText(std::u16string_view AText) {
+  TXmlStore::Assign(TXmlStore::Arena(*this), FText, AText);
+}
+
+void TVornXmlNode1::PutAttribute(std::u16string_view AName, std::u16string_view AValue) {
+  TNodeAttributes target(*this, TXmlTextPlacer(TXmlStore::Arena(*this), false));
+  SetAttributeIn(target, AName, AValue);
+}
 
 bool TVornXmlNode1::AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,
                              const TVarRecs& AParams) {
@@ -122,7 +151,8 @@ TVornXmlNode1* TVornXmlNode1::GetChild(std::u16string_view AName) { return Child
 TVornXmlNode1* TVornXmlNode1::AddChild(std::u16string_view AName) { return Children.AddNew(AName); }
 
 void TVornXmlNode1::Clear() {
-  Attributes.clear();
+  if (!FArena) return;
+  TXmlStore::ClearAttributes(*FArena, *this);
   Children.Clear();
 }
 
@@ -130,23 +160,27 @@ void TVornXmlNode1::DestroyTree() { Clear(); }
 
 WideString TVornXmlNode1::FindAttribute(std::u16string_view AName, bool ACaseSensitive) const {
   if (ACaseSensitive) {
-    for (const auto& attribute : Attributes)
-      if (attribute.Name == AName) return attribute.Value;
+    for (const TXmlAttribute& attribute : Attributes())
+      if (attribute.Name() == AName) return WideString(attribute.Value());
     return {};
   }
   const AnsiString wanted = AnsiUpperCase(WideToAnsi(AName));
-  for (const auto& attribute : Attributes)
-    if (AnsiUpperCase(WideToAnsi(attribute.Name)) == wanted) return attribute.Value;
+  for (const TXmlAttribute& attribute : Attributes())
+    if (AnsiUpperCase(WideToAnsi(attribute.Name())) == wanted) return WideString(attribute.Value());
   return {};
 }
 
 void TVornXmlNode1::Destroy() noexcept {
-  if (FInterfaceState && FInterfaceState->FreeOnRelease) delete this;
+  if (FRareState && FRareState->FreeOnRelease) delete this;
 }
 
-TVornXmlNode1::TInterfaceState& TVornXmlNode1::InterfaceState() {
-  if (!FInterfaceState) FInterfaceState = std::make_unique<TInterfaceState>();
-  return *FInterfaceState;
+TVornXmlNode1::TRareState& TVornXmlNode1::RareState() {
+  if (!FRareState) {
+    FRareState = std::make_unique<TRareState>();
+    // Its tree can no longer go with its arena alone.
+    if (FArena) FArena->MarkMixed();
+  }
+  return *FRareState;
 }
 
 void* TVornXmlNode1::GetInterface(const TGUID& AIID) noexcept {
@@ -159,13 +193,13 @@ void* TVornXmlNode1::GetInterface(const TGUID& AIID) noexcept {
 bool TVornXmlNode1::ReadBool(std::u16string_view AName, bool& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
   if (!child) return false;
-  AValue = TextToBool(child->Text);
+  AValue = TextToBool(child->Text());
   return true;
 }
 
 bool TVornXmlNode1::ReadDateTime(std::u16string_view AName, TDateTime& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
-  return child && TextToDateTime(child->Text, AValue);
+  return child && TextToDateTime(child->Text(), AValue);
 }
 
 bool TVornXmlNode1::ReadFloat(std::u16string_view AName, double& AValue) {
@@ -175,12 +209,12 @@ bool TVornXmlNode1::ReadFloat(std::u16string_view AName, double& AValue) {
 
 bool TVornXmlNode1::ReadInteger(std::u16string_view AName, int32_t& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
-  return child && TextToInt(child->Text, AValue);
+  return child && TextToInt(child->Text(), AValue);
 }
 
 bool TVornXmlNode1::ReadInt64(std::u16string_view AName, int64_t& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
-  return child && TextToInt64(child->Text, AValue);
+  return child && TextToInt64(child->Text(), AValue);
 }
 
 bool TVornXmlNode1::ReadLongInt(std::u16string_view AName, int32_t& AValue) { return ReadInteger(AName, AValue); }
@@ -188,13 +222,13 @@ bool TVornXmlNode1::ReadLongInt(std::u16string_view AName, int32_t& AValue) { re
 bool TVornXmlNode1::ReadString(std::u16string_view AName, WideString& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
   if (!child) return false;
-  AValue = child->Text;
+  AValue.assign(child->Text());
   return true;
 }
 
 bool TVornXmlNode1::ReadByte(std::u16string_view AName, uint8_t& AValue) {
   const TVornXmlNode1* child = FindChild(AName);
-  return child && TextToByte(child->Text, AValue);
+  return child && TextToByte(child->Text(), AValue);
 }
 
 bool TVornXmlNode1::ReadLargeInt(std::u16string_view AName, int64_t& AValue) { return ReadInt64(AName, AValue); }
@@ -202,24 +236,24 @@ bool TVornXmlNode1::ReadLargeInt(std::u16string_view AName, int64_t& AValue) { r
 bool TVornXmlNode1::ReadWideString(std::u16string_view AName, WideString& AValue) { return ReadString(AName, AValue); }
 
 bool TVornXmlNode1::WriteBool(std::u16string_view AName, bool AValue) {
-  WriteTarget(*this, AName).Text = BoolToText(AValue);
+  WriteTarget(*this, AName).AssignText(BoolToText(AValue));
   return true;
 }
 
 bool TVornXmlNode1::WriteDateTime(std::u16string_view AName, TDateTime AValue) { return WriteFloat(AName, AValue); }
 
 bool TVornXmlNode1::WriteFloat(std::u16string_view AName, double AValue) {
-  WriteTarget(*this, AName).Text = FloatToText(AValue);
+  WriteTarget(*this, AName).AssignText(FloatToText(AValue));
   return true;
 }
 
 bool TVornXmlNode1::WriteInteger(std::u16string_view AName, int32_t AValue) {
-  WriteTarget(*this, AName).Text = IntToWide(AValue);
+  WriteTarget(*this, AName).AssignText(IntToWide(AValue));
   return true;
 }
 
 bool TVornXmlNode1::WriteInt64(std::u16string_view AName, int64_t AValue) {
-  WriteTarget(*this, AName).Text = IntToWide(AValue);
+  WriteTarget(*this, AName).AssignText(IntToWide(AValue));
   return true;
 }
 
@@ -227,7 +261,7 @@ bool TVornXmlNode1::WriteLongInt(std::u16string_view AName, int32_t AValue) { re
 
 bool TVornXmlNode1::WriteString(std::u16string_view AName, std::u16string_view AValue) {
   if (AName.empty()) return false;
-  GetChild(AName)->Text = AValue;
+  GetChild(AName)->AssignText(AValue);
   return true;
 }
 
@@ -239,7 +273,7 @@ bool TVornXmlNode1::WriteLargeInt(std::u16string_view AName, int64_t AValue) { r
 
 TVornXmlDocument1::TVornXmlDocument1(const WideString& AFileName, TAddToLog AOnAddToLog)
     : Root(std::make_unique<TVornXmlNode1>(this)), FileName(AFileName), OnAddToLog(std::move(AOnAddToLog)) {
-  Root->Name = u"Config";
+  Root->SetName(u"Config");
   if (!AFileName.empty()) LoadFromFile(AFileName);
 }
 

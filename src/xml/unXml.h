@@ -8,10 +8,21 @@
 // (std::unique_ptr); DestroyTree frees a whole subtree at once, the owner
 // frees the object itself. Destroying, reading and writing never recurse on
 // the stack, so trees of any depth are safe.
+//
+// Memory: the nodes of a tree, their names, texts, attributes and child
+// lists live in one arena, which the tree's top node (a document's root, or
+// a free-standing node) holds; a tree read from a text also keeps the text,
+// which its names and texts are views into. The views a node answers (Name,
+// Text, Attributes) stay valid until the node changes them or dies. A node
+// taken out of its tree (Remove) holds the arena too, so it may outlive the
+// tree; the tree and the subtrees taken out of it then share that memory
+// and are used from one thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +33,42 @@
 class TVornXmlNode1;
 class TVornXmlDocument1;
 class IVornXmlNodes;
+class TXmlArena;
+struct TXmlStore;
 
+// An attribute list of its own, apart from any node (for ParseTagText).
 struct TAttribute {
   WideString Name;
   WideString Value;
 };
 // In the order in which the attributes were first set.
 using TAttributes = std::vector<TAttribute>;
+
+// A node's name or text. Its characters belong to the node's tree: either a
+// block of the tree's arena that only this text uses (Capacity characters),
+// or a part of a text the tree keeps whole (Capacity 0).
+class TXmlText {
+ public:
+  std::u16string_view View() const noexcept { return {FData, FSize}; }
+
+ private:
+  friend struct TXmlStore;
+  const char16_t* FData = nullptr;
+  uint32_t FSize = 0;
+  uint32_t FCapacity = 0;
+};
+
+// One attribute of a node.
+class TXmlAttribute {
+ public:
+  std::u16string_view Name() const noexcept { return FName.View(); }
+  std::u16string_view Value() const noexcept { return FValue.View(); }
+
+ private:
+  friend struct TXmlStore;
+  TXmlText FName;
+  TXmlText FValue;
+};
 
 // ---- Text utilities -------------------------------------------------------
 
@@ -145,7 +185,7 @@ class TVornXmlCollection {
   void Add(std::unique_ptr<TVornXmlNode1> ANode);
   // Destroys every node and empties the list.
   void Clear();
-  int32_t Count() const noexcept { return static_cast<int32_t>(Items.size()); }
+  int32_t Count() const noexcept { return static_cast<int32_t>(FCount); }
   // None outside 0 .. count - 1.
   TVornXmlNode1* GetItem(int32_t AIndex) const noexcept;
   // The first node of exactly that name; none for an empty name.
@@ -156,11 +196,20 @@ class TVornXmlCollection {
   TVornXmlNode1* AddNew(std::u16string_view AName);
   // Takes the node out of the list (later nodes move up) and hands it back;
   // empty when the node is not in the list. The node and its descendants no
-  // longer belong to a document.
+  // longer belong to a document, and their texts move to an arena of their own.
   std::unique_ptr<TVornXmlNode1> Remove(TVornXmlNode1* ANode);
+  // The nodes in order.
+  TVornXmlNode1* const* begin() const noexcept { return FItems; }
+  TVornXmlNode1* const* end() const noexcept { return FItems + FCount; }
 
-  std::vector<std::unique_ptr<TVornXmlNode1>> Items;
   TVornXmlNode1* Owner;
+
+ private:
+  friend struct TXmlStore;
+  // A block of the owner's arena; the list owns the nodes.
+  TVornXmlNode1** FItems = nullptr;
+  uint32_t FCount = 0;
+  uint32_t FCapacity = 0;
 };
 
 // The interface form of a child list; lives as long as the list's node.
@@ -186,9 +235,22 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
   // ADocument may be none: a free-standing node, whose messages go nowhere.
   explicit TVornXmlNode1(TVornXmlDocument1* ADocument);
   ~TVornXmlNode1() override;
-  // Nodes are many and small: they come from slabs of their own.
-  static void* operator new(size_t ASize);
-  static void operator delete(void* APointer, size_t ASize) noexcept;
+  // The nodes a tree makes live in its arena; nodes made with new, on the
+  // heap. Deleting a node puts its memory back where it came from.
+  static void operator delete(TVornXmlNode1* ANode, std::destroying_delete_t);
+
+  // The element name and its text; views that stay valid until the node
+  // changes them or dies.
+  std::u16string_view Name() const noexcept { return FName.View(); }
+  std::u16string_view Text() const noexcept { return FText.View(); }
+  void SetName(std::u16string_view AName);
+  // Replaces the node's own text (SetText is its interface form).
+  void AssignText(std::u16string_view AText);
+  // In the order in which they were first set.
+  std::span<const TXmlAttribute> Attributes() const noexcept { return {FAttributes, FAttributeCount}; }
+  // Sets an attribute as SetAttribute does: an empty name is ignored, an
+  // exact name match gets the value, otherwise it is appended.
+  void PutAttribute(std::u16string_view AName, std::u16string_view AValue);
 
   // To the document's AddToLog; false without a document.
   bool AddToLog(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg, const TVarRecs& AParams);
@@ -300,11 +362,8 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
   HRESULT WriteLargeInt(const WideString& AName, int64_t AValue, WordBool* AFound) noexcept override;
   HRESULT SetChildXml(const WideString& AName, const WideString& AText, WordBool* AFound) noexcept override;
 
-  TAttributes Attributes;
   TVornXmlCollection Children;
   TVornXmlDocument1* Document;  // not owned; may be none
-  WideString Name;
-  WideString Text;
 
  protected:
   void* GetInterface(const TGUID& AIID) noexcept override;
@@ -312,18 +371,25 @@ class TVornXmlNode1 : public TOwnedInterfacedObject, public IVornXmlNode {
 
  private:
   friend class TVornXmlChildNodes;
-  // What only the interface forms need, made on first use: most nodes never
-  // are used through them, and every byte of a node counts in a large tree.
-  struct TInterfaceState {
-    // The child list's interface form.
-    std::unique_ptr<TVornXmlChildNodes> ChildNodes;
-    // Set when the node left its list through the interface: it then lives
-    // as long as references to it are held.
-    bool FreeOnRelease = false;
-  };
-  TInterfaceState& InterfaceState();
+  friend class TVornXmlCollection;
+  friend struct TXmlStore;
+  // What only a few nodes need (interface forms, a hold on the tree's
+  // memory), made on first use: every byte of a node counts in a large tree.
+  struct TRareState;
+  TRareState& RareState();
 
-  std::unique_ptr<TInterfaceState> FInterfaceState;
+  TXmlText FName;
+  TXmlText FText;
+  // A block of the tree's arena.
+  TXmlAttribute* FAttributes = nullptr;
+  uint32_t FAttributeCount = 0;
+  uint32_t FAttributeCapacity = 0;
+  // The arena of the tree (or subtree) the node belongs to; none until the
+  // tree first needs memory.
+  TXmlArena* FArena = nullptr;
+  std::unique_ptr<TRareState> FRareState;
+  // The node's own memory is a block of FArena.
+  bool FInArena = false;
 };
 
 // ---- The document ---------------------------------------------------------

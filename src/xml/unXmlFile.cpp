@@ -26,6 +26,9 @@
 #include "unGlobals.h"
 #include "unPaths.h"
 #include "unXml.h"
+#include "unXmlArena.h"
+#include "unXmlReader.h"
+#include "unXmlStore.h"
 
 namespace {
 
@@ -306,7 +309,11 @@ bool TVornXmlDocument1::LoadFromFile(const WideString& AFileName) {
       return false;
     case TFileRead::Read: break;
   }
-  return LoadXml(JoinTrimmedLines(bytes.View()).View());
+  // The root's arena keeps the text: the tree's texts are views into it.
+  TJoinedText joined = JoinTrimmedLines(bytes.View());
+  const std::u16string_view text = joined.View();
+  TXmlStore::Arena(*Root).Hold(std::move(joined.Chars));
+  return LoadHeldXml(*this, text);
 }
 
 bool TVornXmlDocument1::SaveToFile(const WideString& AFileName) {

@@ -1,6 +1,7 @@
 // The interface forms of the node: every operation answers a status code
 // and never lets an error escape.
 #include "unXml.h"
+#include "unXmlStore.h"
 #include "unXmlValues.h"
 
 using namespace XmlValues;
@@ -8,7 +9,7 @@ using namespace XmlValues;
 // ---- IVornXmlNode ----
 
 HRESULT TVornXmlNode1::GetAttributeCount(int32_t* AResult) noexcept {
-  return HandOut(AResult, [&] { return static_cast<int32_t>(Attributes.size()); });
+  return HandOut(AResult, [&] { return static_cast<int32_t>(Attributes().size()); });
 }
 
 HRESULT TVornXmlNode1::GetAttribute(const WideString& AName, WideString* AResult) noexcept {
@@ -17,30 +18,32 @@ HRESULT TVornXmlNode1::GetAttribute(const WideString& AName, WideString* AResult
 
 HRESULT TVornXmlNode1::GetAttributeName(int32_t AIndex, WideString* AResult) noexcept {
   return HandOut(AResult, [&] {
-    return InRange(AIndex, Attributes.size()) ? Attributes[static_cast<size_t>(AIndex)].Name : WideString();
+    return InRange(AIndex, Attributes().size()) ? WideString(Attributes()[static_cast<size_t>(AIndex)].Name())
+                                                : WideString();
   });
 }
 
 HRESULT TVornXmlNode1::GetAttributeValue(int32_t AIndex, WideString* AResult) noexcept {
   return HandOut(AResult, [&] {
-    return InRange(AIndex, Attributes.size()) ? Attributes[static_cast<size_t>(AIndex)].Value : WideString();
+    return InRange(AIndex, Attributes().size()) ? WideString(Attributes()[static_cast<size_t>(AIndex)].Value())
+                                                : WideString();
   });
 }
 
 HRESULT TVornXmlNode1::GetChildNodes(IVornXmlNodes** AResult) noexcept {
   return HandOut(AResult, [&] {
-    auto& childNodes = InterfaceState().ChildNodes;
+    auto& childNodes = RareState().ChildNodes;
     if (!childNodes) childNodes = std::make_unique<TVornXmlChildNodes>(Children);
     return childNodes.get();
   });
 }
 
 HRESULT TVornXmlNode1::GetNodeName(WideString* AResult) noexcept {
-  return HandOut(AResult, [&] { return Name; });
+  return HandOut(AResult, [&] { return WideString(Name()); });
 }
 
 HRESULT TVornXmlNode1::GetText(WideString* AResult) noexcept {
-  return HandOut(AResult, [&] { return Text; });
+  return HandOut(AResult, [&] { return WideString(Text()); });
 }
 
 HRESULT TVornXmlNode1::GetXml(WideString* AResult) noexcept {
@@ -48,15 +51,15 @@ HRESULT TVornXmlNode1::GetXml(WideString* AResult) noexcept {
 }
 
 HRESULT TVornXmlNode1::SetAttribute(const WideString& AName, const WideString& AValue) noexcept {
-  return SafeCall([&] { SetAttributeValue(Attributes, AName, AValue); });
+  return SafeCall([&] { PutAttribute(AName, AValue); });
 }
 
 HRESULT TVornXmlNode1::SetNodeName(const WideString& AName) noexcept {
-  return SafeCall([&] { Name = AName; });
+  return SafeCall([&] { SetName(AName); });
 }
 
 HRESULT TVornXmlNode1::SetText(const WideString& AText) noexcept {
-  return SafeCall([&] { Text = AText; });
+  return SafeCall([&] { AssignText(AText); });
 }
 
 HRESULT TVornXmlNode1::SetXml(const WideString& AText) noexcept {
@@ -65,60 +68,60 @@ HRESULT TVornXmlNode1::SetXml(const WideString& AText) noexcept {
 
 HRESULT TVornXmlNode1::GetAsBool(WordBool* AValue, WordBool* AFound) noexcept {
   return AnswerRead(AValue, AFound, [&](WordBool& AOut) {
-    AOut = ToWordBool(TextToBool(Text));
+    AOut = ToWordBool(TextToBool(Text()));
     return true;
   });
 }
 
 HRESULT TVornXmlNode1::GetAsDateTime(TDateTime* AValue, WordBool* AFound) noexcept {
-  return AnswerRead(AValue, AFound, [&](TDateTime& AOut) { return TextToDateTime(Text, AOut); });
+  return AnswerRead(AValue, AFound, [&](TDateTime& AOut) { return TextToDateTime(Text(), AOut); });
 }
 
 HRESULT TVornXmlNode1::GetAsInteger(int32_t* AValue, WordBool* AFound) noexcept {
-  return AnswerRead(AValue, AFound, [&](int32_t& AOut) { return TextToInt(Text, AOut); });
+  return AnswerRead(AValue, AFound, [&](int32_t& AOut) { return TextToInt(Text(), AOut); });
 }
 
 HRESULT TVornXmlNode1::GetAsInt64(int64_t* AValue, WordBool* AFound) noexcept {
-  return AnswerRead(AValue, AFound, [&](int64_t& AOut) { return TextToInt64(Text, AOut); });
+  return AnswerRead(AValue, AFound, [&](int64_t& AOut) { return TextToInt64(Text(), AOut); });
 }
 
 HRESULT TVornXmlNode1::GetAsLongInt(int32_t* AValue, WordBool* AFound) noexcept { return GetAsInteger(AValue, AFound); }
 
 HRESULT TVornXmlNode1::GetAsString(WideString* AValue, WordBool* AFound) noexcept {
   return AnswerRead(AValue, AFound, [&](WideString& AOut) {
-    AOut = Text;
+    AOut.assign(Text());
     return true;
   });
 }
 
 HRESULT TVornXmlNode1::GetAsByte(uint8_t* AValue, WordBool* AFound) noexcept {
-  return AnswerRead(AValue, AFound, [&](uint8_t& AOut) { return TextToByte(Text, AOut); });
+  return AnswerRead(AValue, AFound, [&](uint8_t& AOut) { return TextToByte(Text(), AOut); });
 }
 
 HRESULT TVornXmlNode1::GetAsLargeInt(int64_t* AValue, WordBool* AFound) noexcept { return GetAsInt64(AValue, AFound); }
 
 HRESULT TVornXmlNode1::SetAsBool(WordBool AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = BoolToText(AValue != WordFalse); });
+  return AnswerSetOwn(AFound, [&] { AssignText(BoolToText(AValue != WordFalse)); });
 }
 
 HRESULT TVornXmlNode1::SetAsFloat(double AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = FloatToText(AValue); });
+  return AnswerSetOwn(AFound, [&] { AssignText(FloatToText(AValue)); });
 }
 
 HRESULT TVornXmlNode1::SetAsInteger(int32_t AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = IntToWide(AValue); });
+  return AnswerSetOwn(AFound, [&] { AssignText(IntToWide(AValue)); });
 }
 
 HRESULT TVornXmlNode1::SetAsString(const WideString& AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = AValue; });
+  return AnswerSetOwn(AFound, [&] { AssignText(AValue); });
 }
 
 HRESULT TVornXmlNode1::SetAsByte(uint8_t AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = IntToWide(AValue); });
+  return AnswerSetOwn(AFound, [&] { AssignText(IntToWide(AValue)); });
 }
 
 HRESULT TVornXmlNode1::SetAsLargeInt(int64_t AValue, WordBool* AFound) noexcept {
-  return AnswerSetOwn(AFound, [&] { Text = IntToWide(AValue); });
+  return AnswerSetOwn(AFound, [&] { AssignText(IntToWide(AValue)); });
 }
 
 HRESULT TVornXmlNode1::ReadBool(const WideString& AName, WordBool* AValue, WordBool* AFound) noexcept {
@@ -219,12 +222,11 @@ HRESULT TVornXmlChildNodes::Remove(IVornXmlNode* ANode, WordBool* AResult) noexc
   if (!AResult) return E_POINTER;
   return SafeCall([&] {
     *AResult = WordFalse;
-    for (const auto& item : FList.Items) {
-      if (static_cast<IVornXmlNode*>(item.get()) != ANode) continue;
+    for (TVornXmlNode1* node : FList) {
+      if (static_cast<IVornXmlNode*>(node) != ANode) continue;
       // Whoever holds references to the node now keeps it alive; the guard
       // frees it at once when nobody does.
-      TVornXmlNode1* node = item.get();
-      node->InterfaceState().FreeOnRelease = true;
+      node->RareState().FreeOnRelease = true;
       FList.Remove(node).release();
       TComPtr<IVornXmlNode> guard(node);
       *AResult = WordTrue;

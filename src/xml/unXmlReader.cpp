@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "unXml.h"
+#include "unXmlReader.h"
+#include "unXmlStore.h"
 #include "unXmlText.h"
 
 namespace {
@@ -119,10 +121,23 @@ bool ReadTag(TXmlCursor& ACursor, TRememberedFind& AFindGt, TTag& ATag) {
   return true;
 }
 
-void SetDecoded(WideString& ATarget, std::u16string_view AText) {
-  ATarget.clear();
-  // Between two tags there is mostly nothing at all.
-  if (!AText.empty()) AppendDecodedXmlText(ATarget, AText);
+// The text between two tags; AHasAmpersand when it may hold a reference.
+void PlaceText(TXmlTextPlacer& APlacer, TXmlText& ATarget, std::u16string_view AText, bool AHasAmpersand) {
+  if (AHasAmpersand)
+    APlacer.PlaceDecoded(ATarget, AText);
+  else if (!AText.empty() || !ATarget.View().empty())
+    APlacer.Place(ATarget, AText);
+}
+
+void PlaceText(TXmlTextPlacer& APlacer, TXmlText& ATarget, std::u16string_view AText) {
+  PlaceText(APlacer, ATarget, AText, FindXmlChar(AText, 0, u'&') != npos);
+}
+
+// Sets the name (replaced) and attributes (set or appended) from a tag text.
+void PlaceTag(TXmlTextPlacer& APlacer, TVornXmlNode1& ANode, std::u16string_view ATagText, size_t ASpace) {
+  if (ASpace == npos) return APlacer.Place(TXmlStore::Name(ANode), ATagText);
+  TNodeAttributes attributes(ANode, APlacer);
+  APlacer.Place(TXmlStore::Name(ANode), SplitTagText(ATagText, ASpace, attributes));
 }
 
 bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
@@ -139,7 +154,13 @@ bool IsEndTagOf(std::u16string_view ATagText, std::u16string_view AName) {
 // answer is remembered (FindLt, FindGt).
 class TContentReader {
  public:
-  explicit TContentReader(TXmlCursor& ACursor) : FCursor(ACursor) {}
+  TContentReader(TXmlCursor& ACursor, TXmlTextPlacer APlacer) : FCursor(ACursor), FPlacer(APlacer) {}
+  TContentReader(const TContentReader&) = delete;
+  TContentReader& operator=(const TContentReader&) = delete;
+  // Children still waiting when reading failed half-way go with the reader.
+  ~TContentReader() {
+    for (TVornXmlNode1* node : FPending) delete node;
+  }
 
   bool Read(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     Open(ANode, AEndName);
@@ -186,11 +207,9 @@ class TContentReader {
 
   void Adopt(TOpenElement& AElement) {
     if (AElement.FirstPending == FPending.size()) return;
-    auto& items = AElement.Node->Children.Items;
-    const auto first = FPending.begin() + static_cast<std::ptrdiff_t>(AElement.FirstPending);
-    items.reserve(items.size() + static_cast<size_t>(FPending.end() - first));
-    items.insert(items.end(), std::make_move_iterator(first), std::make_move_iterator(FPending.end()));
-    FPending.erase(first, FPending.end());
+    TXmlStore::AdoptChildren(FPlacer.Arena(), AElement.Node->Children, FPending.data() + AElement.FirstPending,
+                             FPending.size() - AElement.FirstPending);
+    FPending.resize(AElement.FirstPending);
   }
 
   // Whoever hears a message may look at the tree: it must be complete. The
@@ -235,7 +254,7 @@ class TContentReader {
     }
     const TXmlCharFound lt = FindLt(FCursor.Pos());
     if (lt.At == npos) {
-      AResult = AppendRest(ANode.Text);
+      AResult = AppendRest(TXmlStore::Text(ANode));
       if (!AResult) {
         LogError(ANode, "Слишком много незакрытых элементов вокруг текста Length=%d"_ansi,
                  {static_cast<int64_t>(FCursor.Rest().size())});
@@ -243,7 +262,7 @@ class TContentReader {
       }
       return true;
     }
-    SetText(ANode.Text, FCursor.Until(lt.At), lt.Noted != npos);
+    PlaceText(FPlacer, TXmlStore::Text(ANode), FCursor.Until(lt.At), lt.Noted != npos);
     FCursor.MoveTo(lt.At + 1);
     const TXmlCharFound gt = FindGt(lt.At + 1);
     if (gt.At == npos) {
@@ -258,14 +277,11 @@ class TContentReader {
       AResult = true;
       return true;
     }
-    FPending.push_back(std::make_unique<TVornXmlNode1>(ANode.Document));
-    TVornXmlNode1& child = *FPending.back();
-    // A new node's name is empty: appending is the cheapest way to set it.
-    if (gt.Noted == npos)
-      child.Name.append(tag);
-    else
-      child.Name.append(SplitTagText(tag, gt.Noted - (lt.At + 1), child.Attributes));
-    if (!selfClosing && !ReadLeaf(child)) Open(child, child.Name);
+    std::unique_ptr<TVornXmlNode1> node = TXmlStore::NewNode(FPlacer.Arena(), ANode.Document);
+    FPending.push_back(node.get());
+    TVornXmlNode1& child = *node.release();
+    PlaceTag(FPlacer, child, tag, gt.Noted == npos ? npos : gt.Noted - (lt.At + 1));
+    if (!selfClosing && !ReadLeaf(child)) Open(child, child.Name());
     return false;
   }
 
@@ -279,46 +295,42 @@ class TContentReader {
     if (lt.At == npos) return false;
     // The end tag's ">" is the first after the "<" (a name holds none),
     // and a "/" before it would make the tag self-closing instead.
-    const std::u16string_view name = AChild.Name;
+    const std::u16string_view name = AChild.Name();
     const size_t gt = lt.At + 2 + name.size();
     const std::u16string_view text = FCursor.Text();
     if (gt >= text.size() || text[gt] != u'>' || text[gt - 1] == u'/' || text[lt.At + 1] != u'/' ||
         !EqualXmlText(text.substr(lt.At + 2, name.size()), name))
       return false;
-    SetText(AChild.Text, FCursor.Until(lt.At), lt.Noted != npos);
+    PlaceText(FPlacer, TXmlStore::Text(AChild), FCursor.Until(lt.At), lt.Noted != npos);
     FCursor.MoveTo(gt + 1);
     return true;
-  }
-
-  // The text between two tags; AHasAmpersand when it may hold a reference.
-  static void SetText(WideString& ATarget, std::u16string_view AText, bool AHasAmpersand) {
-    if (AHasAmpersand) {
-      SetDecoded(ATarget, AText);
-    } else if (!AText.empty() || !ATarget.empty()) {
-      ATarget.clear();
-      ATarget.append(AText.data(), AText.size());
-    }
   }
 
   // The unconsumed rest is the text of every element still open around it;
   // it is decoded once. Deeply nested unclosed elements would copy it once
   // per level (depth times length), so the copies are bounded: false when
   // they would exceed the bound.
-  bool AppendRest(WideString& ATarget) {
+  bool AppendRest(TXmlText& ATarget) {
     if (FRestPos != FCursor.Pos()) {
       FRestPos = FCursor.Pos();
-      FRestDecoded.clear();
-      AppendDecodedXmlText(FRestDecoded, FCursor.Rest());
+      const std::u16string_view rest = FCursor.Rest();
+      char16_t* held = FPlacer.Arena().Hold(rest.size());
+      FRestDecoded = {held, DecodeXmlInto(rest, held)};
     }
     FRestCopied += FRestDecoded.size();
     if (FRestCopied > RestCopyBound()) return false;
-    ATarget.append(FRestDecoded);
+    // The decoded rest stays as long as the arena: the elements share it.
+    if (ATarget.View().empty())
+      TXmlStore::Borrow(FPlacer.Arena(), ATarget, FRestDecoded);
+    else
+      TXmlStore::Append(FPlacer.Arena(), ATarget, FRestDecoded);
     return true;
   }
 
   size_t RestCopyBound() const { return (size_t{64} << 20) + 8 * FCursor.Size(); }
 
   TXmlCursor& FCursor;
+  TXmlTextPlacer FPlacer;
   size_t FNoGtFrom = npos;
   size_t FLtFrom = npos;
   TXmlCharFound FLt{npos, npos};
@@ -326,56 +338,71 @@ class TContentReader {
   // The open elements below this depth had no waiting children at the last
   // message; of them only the innermost can have had any since.
   size_t FCompleteBelow = 0;
-  std::vector<std::unique_ptr<TVornXmlNode1>> FPending;
+  std::vector<TVornXmlNode1*> FPending;
   bool FEmptyOpened = false;
   size_t FRestPos = npos;
-  WideString FRestDecoded;
+  std::u16string_view FRestDecoded;
   size_t FRestCopied = 0;
   bool FRefused = false;
 };
 
-}  // namespace
 
-void TVornXmlNode1::SetTagText(std::u16string_view ATagText) {
-  Name.assign(SplitTagText(ATagText, FindXmlChar(ATagText, 0, u' '), Attributes));
-}
-
-bool TVornXmlNode1::ParseElement(std::u16string_view AText) {
-  Text.clear();
+// One element read into ANode; AText stays as long as APlacer's texts must.
+bool ReadElement(TVornXmlNode1& ANode, std::u16string_view AText, TXmlTextPlacer APlacer) {
+  TXmlText& text = TXmlStore::Text(ANode);
   TXmlCursor cursor(AText);
   TRememberedFind findLt(u"<");
   TRememberedFind findGt(u">");
   const size_t lt = cursor.Find(findLt);
   if (lt == npos) {
-    AppendDecodedXmlText(Text, AText);
+    PlaceText(APlacer, text, AText);
     return true;
   }
-  SetDecoded(Text, cursor.Until(lt));
+  PlaceText(APlacer, text, cursor.Until(lt));
   cursor.MoveTo(lt + 1);
   TTag tag;
   if (!ReadTag(cursor, findGt, tag)) {
-    AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\""_ansi, {});
+    ANode.AddToLog(lgGeneral, ltError, "Не найден закрывающий символ \">\""_ansi, {});
     return false;
   }
-  SetTagText(tag.Text);
+  PlaceTag(APlacer, ANode, tag.Text, FindXmlChar(tag.Text, 0, u' '));
   if (tag.SelfClosing) return true;
   TXmlCursor content(TrimXmlView(cursor.Rest(), xtBoth));
-  return TContentReader(content).Read(*this, Name);
+  return TContentReader(content, APlacer).Read(ANode, ANode.Name());
+}
+
+}  // namespace
+
+void TVornXmlNode1::SetTagText(std::u16string_view ATagText) {
+  TXmlTextPlacer placer(TXmlStore::Arena(*this), false);
+  PlaceTag(placer, *this, ATagText, FindXmlChar(ATagText, 0, u' '));
+}
+
+bool TVornXmlNode1::ParseElement(std::u16string_view AText) {
+  return ReadElement(*this, AText, TXmlTextPlacer(TXmlStore::Arena(*this), false));
 }
 
 bool TVornXmlNode1::ParseContent(WideString& AText, std::u16string_view AParentName) {
   TXmlCursor cursor(AText);
-  const bool result = TContentReader(cursor).Read(*this, AParentName);
+  const bool result =
+      TContentReader(cursor, TXmlTextPlacer(TXmlStore::Arena(*this), false)).Read(*this, AParentName);
   AText.erase(0, cursor.Pos());
   return result;
 }
 
 bool TVornXmlNode1::ParseContent(std::u16string_view AText, std::u16string_view AParentName) {
   TXmlCursor cursor(AText);
-  return TContentReader(cursor).Read(*this, AParentName);
+  return TContentReader(cursor, TXmlTextPlacer(TXmlStore::Arena(*this), false)).Read(*this, AParentName);
 }
 
 bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
+  // The root's texts are views into a copy its arena keeps.
+  char16_t* held = TXmlStore::Arena(*Root).Hold(AText.size());
+  if (!AText.empty()) std::copy(AText.begin(), AText.end(), held);
+  return LoadHeldXml(*this, {held, AText.size()});
+}
+
+bool LoadHeldXml(TVornXmlDocument1& ADocument, std::u16string_view AText) {
   TXmlCursor cursor(AText);
   TRememberedFind findOpen(u"<?");
   TRememberedFind findClose(u"?>");
@@ -386,7 +413,7 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
     if (cursor.Find(findOpen) == npos) break;
     const size_t close = cursor.Find(findClose);
     if (close == npos) {
-      AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d"_ansi, {line.Value()});
+      ADocument.AddToLog(lgGeneral, ltError, "Не найден закрывающий тег \"?>\" Line=%d"_ansi, {line.Value()});
       return false;
     }
     // The instruction is taken to start right at the cursor.
@@ -395,20 +422,20 @@ bool TVornXmlDocument1::LoadXml(std::u16string_view AText) {
     cursor.MoveTo(close + 2);
     const size_t lt = cursor.Find(findLt);
     if (lt == npos) {
-      AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d"_ansi, {line.Value()});
+      ADocument.AddToLog(lgGeneral, ltError, "Не задан элемент Line=%d"_ansi, {line.Value()});
     } else {
       line.AddUnlessCrLfFrom(lt);
       cursor.MoveTo(lt);
     }
     TVornXmlNode1 node(nullptr);
     node.ParseElement(WideString(u"<").append(instruction).append(u"/>"));
-    if (WideUpperCase(node.Name) == u"XML") {
-      Encoding = node.FindAttribute(u"encoding", false);
-      Version = node.FindAttribute(u"version", false);
+    if (WideUpperCase(node.Name()) == u"XML") {
+      ADocument.Encoding = node.FindAttribute(u"encoding", false);
+      ADocument.Version = node.FindAttribute(u"version", false);
     } else {
-      DoProcessingInstruction(&node);
+      ADocument.DoProcessingInstruction(&node);
     }
     if (lt == npos) break;
   }
-  return Root->ParseElement(cursor.Rest());
+  return ReadElement(*ADocument.Root, cursor.Rest(), TXmlTextPlacer(TXmlStore::Arena(*ADocument.Root), true));
 }

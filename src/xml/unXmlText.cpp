@@ -29,7 +29,7 @@ char16_t ReferenceAt(std::u16string_view AText, size_t APos) {
 // stays linear.
 class TAttributeSetter {
  public:
-  explicit TAttributeSetter(TAttributes& AAttributes) : FAttributes(AAttributes) {}
+  explicit TAttributeSetter(TAttributeTarget& ATarget) : FTarget(ATarget) {}
 
   void Add(std::u16string_view AName, std::u16string_view AValue) {
     if (FCollected == Collected) Flush();
@@ -41,8 +41,8 @@ class TAttributeSetter {
   void Flush() {
     // Exactly what a tag of a few needs; beyond that the list doubles, as
     // growing it by a few at a time would copy it over and over.
-    const size_t needed = FAttributes.size() + FCollected;
-    if (needed > FAttributes.capacity()) FAttributes.reserve(std::max(needed, 2 * FAttributes.capacity()));
+    const size_t needed = FTarget.Count() + FCollected;
+    if (needed > FTarget.Capacity()) FTarget.Reserve(std::max(needed, 2 * FTarget.Capacity()));
     for (size_t i = 0; i < FCollected; ++i) Set(FNames[i], FValues[i]);
     FCollected = 0;
   }
@@ -54,31 +54,57 @@ class TAttributeSetter {
 
   void Set(std::u16string_view AName, std::u16string_view AValue) {
     if (AName.empty()) return;
-    if (FAttributes.size() < IndexFrom) {
-      SetAttributeValue(FAttributes, AName, AValue);
+    if (FTarget.Count() < IndexFrom) {
+      SetAttributeIn(FTarget, AName, AValue);
       return;
     }
     TIndex& index = Index();
-    const auto [it, added] = index.try_emplace(WideString(AName), FAttributes.size());
+    const auto [it, added] = index.try_emplace(WideString(AName), FTarget.Count());
     if (added)
-      FAttributes.push_back({WideString(AName), WideString(AValue)});
+      FTarget.Append(AName, AValue);
     else
-      FAttributes[it->second].Value = AValue;
+      FTarget.SetValueAt(it->second, AValue);
   }
 
   // Made only for tags that reach IndexFrom attributes.
   TIndex& Index() {
     if (FIndex) return *FIndex;
     FIndex = std::make_unique<TIndex>();
-    for (size_t i = 0; i < FAttributes.size(); ++i) FIndex->try_emplace(FAttributes[i].Name, i);
+    for (size_t i = 0; i < FTarget.Count(); ++i) FIndex->try_emplace(WideString(FTarget.NameAt(i)), i);
     return *FIndex;
   }
 
-  TAttributes& FAttributes;
+  TAttributeTarget& FTarget;
   std::unique_ptr<TIndex> FIndex;
   std::u16string_view FNames[Collected];
   std::u16string_view FValues[Collected];
   size_t FCollected = 0;
+};
+
+// A list of attributes of its own.
+class TPlainAttributes final : public TAttributeTarget {
+ public:
+  explicit TPlainAttributes(TAttributes& AAttributes) : FAttributes(AAttributes) {}
+
+  size_t Count() const noexcept override { return FAttributes.size(); }
+  size_t Capacity() const noexcept override { return FAttributes.capacity(); }
+  std::u16string_view NameAt(size_t AIndex) const noexcept override { return FAttributes[AIndex].Name; }
+  void SetValueAt(size_t AIndex, std::u16string_view AValue) override { FAttributes[AIndex].Value = AValue; }
+  void Append(std::u16string_view AName, std::u16string_view AValue) override {
+    // The texts may be parts of an attribute already in the list: they are
+    // copied in place only when the list is not moved.
+    if (FAttributes.size() == FAttributes.capacity()) {
+      FAttributes.push_back({WideString(AName), WideString(AValue)});
+      return;
+    }
+    TAttribute& added = FAttributes.emplace_back();
+    added.Name.append(AName);
+    added.Value.append(AValue);
+  }
+  void Reserve(size_t ACapacity) override { FAttributes.reserve(ACapacity); }
+
+ private:
+  TAttributes& FAttributes;
 };
 
 }  // namespace
@@ -108,19 +134,26 @@ std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags) {
 
 WideString TrimXmlText(std::u16string_view AText, uint8_t AFlags) { return WideString(TrimXmlView(AText, AFlags)); }
 
-void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText) {
+size_t DecodeXmlInto(std::u16string_view AText, char16_t* AOut) noexcept {
+  char16_t* out = AOut;
   size_t done = 0;
-  size_t amp = FindXmlChar(AText, 0, u'&');
-  if (amp != std::u16string_view::npos) ATarget.reserve(ATarget.size() + AText.size());
-  for (; amp != std::u16string_view::npos; amp = FindXmlChar(AText, amp + 1, u'&')) {
+  for (size_t amp = FindXmlChar(AText, 0, u'&'); amp != std::u16string_view::npos;
+       amp = FindXmlChar(AText, amp + 1, u'&')) {
     const char16_t decoded = ReferenceAt(AText, amp);
     if (!decoded) continue;
-    ATarget.append(AText.substr(done, amp - done));
-    ATarget.push_back(decoded);
+    out = std::copy(AText.begin() + static_cast<std::ptrdiff_t>(done), AText.begin() + static_cast<std::ptrdiff_t>(amp), out);
+    *out++ = decoded;
     done = amp + 4;
     amp += 3;
   }
-  ATarget.append(AText.substr(done));
+  out = std::copy(AText.begin() + static_cast<std::ptrdiff_t>(done), AText.end(), out);
+  return static_cast<size_t>(out - AOut);
+}
+
+void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText) {
+  const size_t size = ATarget.size();
+  ATarget.resize(size + AText.size());
+  ATarget.resize(size + DecodeXmlInto(AText, ATarget.data() + size));
 }
 
 WideString DecodeXmlText(std::u16string_view AText) {
@@ -147,29 +180,27 @@ WideString EncodeXmlText(std::u16string_view AText) {
   return result;
 }
 
-void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std::u16string_view AValue) {
+void SetAttributeIn(TAttributeTarget& ATarget, std::u16string_view AName, std::u16string_view AValue) {
   if (AName.empty()) return;
-  for (auto& attribute : AAttributes) {
-    if (!EqualXmlText(attribute.Name, AName)) continue;
-    attribute.Value = AValue;
+  const size_t count = ATarget.Count();
+  for (size_t i = 0; i < count; ++i) {
+    if (!EqualXmlText(ATarget.NameAt(i), AName)) continue;
+    ATarget.SetValueAt(i, AValue);
     return;
   }
-  // The texts may be parts of an attribute already in the list: they are
-  // copied in place only when the list is not moved.
-  if (AAttributes.size() == AAttributes.capacity()) {
-    AAttributes.push_back({WideString(AName), WideString(AValue)});
-    return;
-  }
-  TAttribute& added = AAttributes.emplace_back();
-  added.Name.append(AName);
-  added.Value.append(AValue);
+  ATarget.Append(AName, AValue);
 }
 
-std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributes& AAttributes) {
+void SetAttributeValue(TAttributes& AAttributes, std::u16string_view AName, std::u16string_view AValue) {
+  TPlainAttributes target(AAttributes);
+  SetAttributeIn(target, AName, AValue);
+}
+
+std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributeTarget& ATarget) {
   // Tags are short: plain searches beat vector ones here.
   constexpr size_t npos = std::u16string_view::npos;
   if (ASpace == npos) return ATagText;
-  TAttributeSetter setter(AAttributes);
+  TAttributeSetter setter(ATarget);
   std::u16string_view rest = ATagText.substr(ASpace + 1);
   while (!rest.empty()) {
     const size_t equals = rest.find(u'=');
@@ -197,5 +228,6 @@ std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TA
 }
 
 WideString ParseTagText(std::u16string_view ATagText, TAttributes& AAttributes) {
-  return WideString(SplitTagText(ATagText, FindXmlChar(ATagText, 0, u' '), AAttributes));
+  TPlainAttributes target(AAttributes);
+  return WideString(SplitTagText(ATagText, FindXmlChar(ATagText, 0, u' '), target));
 }

@@ -1,6 +1,7 @@
 // The writer: the indented form used for files and the compact form used
 // for messages. Trees are walked with a stack of their own, not by
 // recursion.
+#include <span>
 #include <vector>
 
 #include "unXml.h"
@@ -10,26 +11,26 @@ namespace {
 
 constexpr std::u16string_view CrLf = u"\r\n";
 
-void AppendAttributes(WideString& AOut, const TAttributes& AAttributes) {
-  for (const auto& attribute : AAttributes) {
+void AppendAttributes(WideString& AOut, std::span<const TXmlAttribute> AAttributes) {
+  for (const TXmlAttribute& attribute : AAttributes) {
     AOut.push_back(u' ');
-    AOut.append(attribute.Name);
+    AOut.append(attribute.Name());
     AOut.append(u"=\"");
-    AOut.append(attribute.Value);
+    AOut.append(attribute.Value());
     AOut.push_back(u'"');
   }
 }
 
 void AppendOpenTag(WideString& AOut, const TVornXmlNode1& ANode) {
   AOut.push_back(u'<');
-  AOut.append(ANode.Name);
-  AppendAttributes(AOut, ANode.Attributes);
+  AOut.append(ANode.Name());
+  AppendAttributes(AOut, ANode.Attributes());
   AOut.push_back(u'>');
 }
 
 void AppendEndTag(WideString& AOut, const TVornXmlNode1& ANode) {
   AOut.append(u"</");
-  AOut.append(ANode.Name);
+  AOut.append(ANode.Name());
   AOut.push_back(u'>');
 }
 
@@ -63,26 +64,26 @@ class TTreeWriter {
   };
 
   void WriteOpen(const TVornXmlNode1& ANode, size_t ADepth) {
-    const auto& children = ANode.Children.Items;
-    if (!children.empty()) {
+    const TVornXmlCollection& children = ANode.Children;
+    if (children.Count() > 0) {
       StartLine(ADepth);
       AppendOpenTag(FOut, ANode);
       EndLine();
       FSteps.push_back({&ANode, ADepth, true});
-      for (auto it = children.rbegin(); it != children.rend(); ++it) FSteps.push_back({it->get(), ADepth + 1, false});
+      for (auto it = children.end(); it != children.begin();) FSteps.push_back({*--it, ADepth + 1, false});
       return;
     }
-    if (ANode.Name.empty()) return;
+    if (ANode.Name().empty()) return;
     StartLine(ADepth);
-    if (!FLayout.Indented && ANode.Text.empty()) {
+    if (!FLayout.Indented && ANode.Text().empty()) {
       FOut.push_back(u'<');
-      FOut.append(ANode.Name);
-      AppendAttributes(FOut, ANode.Attributes);
+      FOut.append(ANode.Name());
+      AppendAttributes(FOut, ANode.Attributes());
       FOut.append(u" />");
       return;
     }
     AppendOpenTag(FOut, ANode);
-    AppendEncodedXmlText(FOut, ANode.Text);
+    AppendEncodedXmlText(FOut, ANode.Text());
     AppendEndTag(FOut, ANode);
     EndLine();
   }
@@ -125,7 +126,7 @@ WideString TVornXmlNode1::GetXmlIndented(std::u16string_view AIndent) const {
 WideString TVornXmlNode1::GetChildrenXml() const {
   WideString result;
   TTreeWriter writer(result, {});
-  for (const auto& child : Children.Items) writer.Write(*child);
+  for (const TVornXmlNode1* child : Children) writer.Write(*child);
   return result;
 }
 

@@ -221,7 +221,7 @@ TEST(FreimLog, ExecuteReportsThatItIsNotOverridden) {
 // Writes the frame with the XML writer and reads the text back with the reader.
 std::unique_ptr<TVornXmlNode1> SaveAndReparse(TAIFreim& AFreim) {
   TVornXmlNode1 written(nullptr);
-  written.Name = u"Freim";
+  written.SetName(u"Freim");
   EXPECT_TRUE(AFreim.SaveToXml(&written));
   auto read = std::make_unique<TVornXmlNode1>(nullptr);
   EXPECT_TRUE(read->ParseElement(written.GetXml()));
@@ -237,7 +237,7 @@ TEST(FreimXml, NamedFrameRoundTrip) {
   original->Description = u"Описание & всё";
 
   auto element = SaveAndReparse(*original);
-  EXPECT_EQ(u"Freim", element->Name);
+  EXPECT_EQ(u"Freim", element->Name());
   auto copy = TAIFreim::CreateShared<TAIFreimNamed>(nullptr, 1);
   ASSERT_TRUE(copy->LoadFromXml(element.get()));
   EXPECT_EQ(5000000000LL, copy->Id);
@@ -255,8 +255,8 @@ TEST(FreimXml, ChildOrderAndTexts) {
   ASSERT_TRUE(freim->SaveToXml(&element));
   const char16_t* names[] = {u"Id", u"DateTimeCreate", u"Type", u"Connects", u"Description", u"Name", u"Title"};
   ASSERT_EQ(static_cast<int32_t>(std::size(names)), element.ChildCount());
-  for (int32_t i = 0; i < element.ChildCount(); ++i) EXPECT_EQ(names[i], element.Children.GetItem(i)->Name) << i;
-  EXPECT_EQ(u"-5", element.FindChild(u"Id")->Text);
+  for (int32_t i = 0; i < element.ChildCount(); ++i) EXPECT_EQ(names[i], element.Children.GetItem(i)->Name()) << i;
+  EXPECT_EQ(u"-5", element.FindChild(u"Id")->Text());
   EXPECT_EQ(0, element.FindChild(u"Connects")->ChildCount());
   EXPECT_FALSE(freim->SaveToXml(nullptr));
   EXPECT_FALSE(freim->LoadFromXml(nullptr));

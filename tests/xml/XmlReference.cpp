@@ -26,17 +26,20 @@ void SetAttribute(TAttributes& AAttributes, const WideString& AName, const WideS
   AAttributes.push_back({AName, AValue});
 }
 
+// The node's own attributes are set one by one, as a tag's are.
 void SetTagText(TVornXmlNode1& ANode, const WideString& ATagText) {
-  ANode.Name = ParseTagText(ATagText, ANode.Attributes);
+  TAttributes attributes;
+  ANode.SetName(ParseTagText(ATagText, attributes));
+  for (const auto& attribute : attributes) ANode.PutAttribute(attribute.Name, attribute.Value);
 }
 
 void DumpInto(std::string& AOut, const TVornXmlNode1& ANode, int ADepth) {
   AOut.append(static_cast<size_t>(ADepth) * 2, ' ');
-  AOut += "[" + WideToUtf8(ANode.Name) + "]";
-  for (const auto& attribute : ANode.Attributes)
-    AOut += " {" + WideToUtf8(attribute.Name) + "=" + WideToUtf8(attribute.Value) + "}";
-  AOut += " text=\"" + WideToUtf8(ANode.Text) + "\"\n";
-  for (const auto& child : ANode.Children.Items) DumpInto(AOut, *child, ADepth + 1);
+  AOut += "[" + WideToUtf8(ANode.Name()) + "]";
+  for (const auto& attribute : ANode.Attributes())
+    AOut += " {" + WideToUtf8(attribute.Name()) + "=" + WideToUtf8(attribute.Value()) + "}";
+  AOut += " text=\"" + WideToUtf8(ANode.Text()) + "\"\n";
+  for (const TVornXmlNode1* child : ANode.Children) DumpInto(AOut, *child, ADepth + 1);
 }
 
 }  // namespace
@@ -109,13 +112,13 @@ WideString ParseTagText(WideString ATagText, TAttributes& AAttributes) {
 }
 
 bool ParseElement(TVornXmlNode1& ANode, WideString AText) {
-  ANode.Text.clear();
+  ANode.AssignText(u"");
   const size_t lt = AText.find(u'<');
   if (lt == npos) {
-    ANode.Text = Decode(AText);
+    ANode.AssignText(Decode(AText));
     return true;
   }
-  ANode.Text = Decode(AText.substr(0, lt));
+  ANode.AssignText(Decode(AText.substr(0, lt)));
   AText.erase(0, lt + 1);
   const size_t gt = AText.find(u'>');
   if (gt == npos) {
@@ -128,7 +131,7 @@ bool ParseElement(TVornXmlNode1& ANode, WideString AText) {
   SetTagText(ANode, tag);
   if (selfClosing) return true;
   AText = Trim(AText, 3);
-  return ParseContent(ANode, AText, ANode.Name);
+  return ParseContent(ANode, AText, WideString(ANode.Name()));
 }
 
 bool ParseContent(TVornXmlNode1& ANode, WideString& AText, const WideString& AParentName) {
@@ -136,10 +139,10 @@ bool ParseContent(TVornXmlNode1& ANode, WideString& AText, const WideString& APa
   for (;;) {
     const size_t lt = AText.find(u'<');
     if (lt == npos) {
-      ANode.Text += Decode(AText);
+      ANode.AssignText(WideString(ANode.Text()) + Decode(AText));
       return true;
     }
-    ANode.Text = Decode(AText.substr(0, lt));
+    ANode.AssignText(Decode(AText.substr(0, lt)));
     AText.erase(0, lt + 1);
     const size_t gt = AText.find(u'>');
     if (gt == npos) {
@@ -157,7 +160,7 @@ bool ParseContent(TVornXmlNode1& ANode, WideString& AText, const WideString& APa
     if (tag == u"/" + AParentName) return true;
     TVornXmlNode1* child = ANode.AddChild(u"");
     SetTagText(*child, tag);
-    const WideString childName = child->Name;
+    const WideString childName(child->Name());
     ParseContent(*child, AText, childName);
   }
 }
@@ -183,7 +186,7 @@ bool LoadXml(TVornXmlDocument1& ADocument, WideString AText) {
     }
     TVornXmlNode1 node(nullptr);
     ParseElement(node, u"<" + instruction + u"/>");
-    if (WideUpperCase(node.Name) == u"XML") {
+    if (WideUpperCase(node.Name()) == u"XML") {
       ADocument.Encoding = node.FindAttribute(u"encoding", false);
       ADocument.Version = node.FindAttribute(u"version", false);
     } else {

@@ -62,4 +62,24 @@ TEST(XmlGrowth, ATagOfManyAttributesTakesMemoryInProportion) {
   EXPECT_LT(large, 6 * small) << small << " bytes for 2000 attributes, " << large << " for 8000";
 }
 
+// A tree lives as long as the program's configuration: texts written over
+// and over, and elements removed and added again, reuse their memory.
+TEST(XmlGrowth, RewritingATreeReusesItsMemory) {
+  TVornXmlDocument1 document(WideString(), nullptr);
+  ASSERT_TRUE(document.LoadXml(u"<Config><FormMain><Left>1</Left><Top>2</Top></FormMain></Config>"));
+  TVornXmlNode1& form = *document.Root->GetChild(u"FormMain");
+  const WideString caption(100, u'x');
+  const auto rewrite = [&](int ARound) {
+    form.WriteInteger(u"Left", ARound);
+    form.WriteString(u"Caption", std::u16string_view(caption).substr(0, static_cast<size_t>(ARound % 100)));
+    TVornXmlNode1* list = form.GetChild(u"List");
+    list->Clear();
+    for (int i = 0; i < 10; ++i) list->AddChild(u"Item")->WriteInteger(u"Value", i);
+  };
+  for (int round = 0; round < 200; ++round) rewrite(round);
+  const TCountedBytes counted;
+  for (int round = 0; round < 20000; ++round) rewrite(round);
+  EXPECT_LT(counted.Bytes(), size_t{4096}) << "bytes taken by 20,000 rounds after the first 200";
+}
+
 }  // namespace

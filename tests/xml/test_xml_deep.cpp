@@ -50,7 +50,7 @@ TEST(XmlDeep, DeepUnterminatedText) {
   for (int i = 0; i < Depth; ++i) opened += u"<a>";
   EXPECT_TRUE(node.ParseElement(opened + u"tail"));
   EXPECT_EQ(DepthOf(node), Depth - 1);
-  EXPECT_EQ(node.Text, u"tail");
+  EXPECT_EQ(node.Text(), u"tail");
   // The innermost element fails; the ones around it go on reading.
   EXPECT_TRUE(node.ParseElement(opened + u"<b"));
 }
@@ -64,7 +64,7 @@ TEST(XmlDeep, UnclosedElementsAroundLongTextAreRefused) {
   EXPECT_FALSE(node.ParseElement(opened + WideString(1 << 20, u'x')));
   // A shallow unclosed element still takes the rest, as before.
   EXPECT_TRUE(node.ParseElement(u"<a><b>" + WideString(1 << 20, u'x')));
-  EXPECT_EQ(node.Text.size(), size_t{1} << 20);
+  EXPECT_EQ(node.Text().size(), size_t{1} << 20);
 }
 
 TEST(XmlDeep, IndentedFormOfADeepTree) {
@@ -72,7 +72,7 @@ TEST(XmlDeep, IndentedFormOfADeepTree) {
   TVornXmlNode1* node = document.Root.get();
   constexpr int depth = 3000;
   for (int i = 0; i < depth; ++i) node = node->AddChild(u"n");
-  node->Text = u"v";
+  node->AssignText(u"v");
   const WideString xml = document.GetXml();
   // Each level opens and closes on its own line, indented by two per level.
   const size_t innermost = xml.find(u"<n>v</n>\r\n");

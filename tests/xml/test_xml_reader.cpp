@@ -148,9 +148,9 @@ TEST(XmlReader, ParseContentLeavesWhatFollowsTheEndTag) {
   WideString text = u"x<b/>y</a>rest<c>";
   EXPECT_TRUE(node.ParseContent(text, u"a"));
   EXPECT_EQ(Utf8(text), "rest<c>");
-  EXPECT_EQ(Utf8(node.Text), "y");
+  EXPECT_EQ(Utf8(node.Text()), "y");
   ASSERT_EQ(node.ChildCount(), 1);
-  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Name), "b");
+  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Name()), "b");
 }
 
 TEST(XmlReader, SelfClosingChildWithAndWithoutSpace) {
@@ -160,10 +160,10 @@ TEST(XmlReader, SelfClosingChildWithAndWithoutSpace) {
     EXPECT_TRUE(document.LoadXml(text));
     ASSERT_EQ(document.Root->ChildCount(), 2);
     const TVornXmlNode1* a = document.Root->Children.GetItem(0);
-    EXPECT_EQ(Utf8(a->Name), "A");
+    EXPECT_EQ(Utf8(a->Name()), "A");
     EXPECT_EQ(a->ChildCount(), 0);
-    EXPECT_TRUE(a->Text.empty());
-    EXPECT_EQ(Utf8(document.Root->Children.GetItem(1)->Text), "2");
+    EXPECT_TRUE(a->Text().empty());
+    EXPECT_EQ(Utf8(document.Root->Children.GetItem(1)->Text()), "2");
   }
 }
 
@@ -230,7 +230,7 @@ TEST(XmlReader, Messages) {
 
 size_t NodesIn(const TVornXmlNode1& ANode) {
   size_t count = 1;
-  for (const auto& child : ANode.Children.Items) count += NodesIn(*child);
+  for (const TVornXmlNode1* child : ANode.Children) count += NodesIn(*child);
   return count;
 }
 

@@ -107,7 +107,7 @@ TEST(XmlAccessors, ReadsOfChildText) {
   for (const auto& test : cases) {
     SCOPED_TRACE(std::string(test.Accessor) + " of \"" + Utf8(test.Text) + "\"");
     TVornXmlNode1 node(nullptr);
-    node.AddChild(u"X")->Text = test.Text;
+    node.AddChild(u"X")->AssignText(test.Text);
     std::string shown;
     EXPECT_EQ(Readers().at(test.Accessor)(node, shown), test.Result);
     // Cyrillic expectations are compared as wide text.
@@ -119,7 +119,7 @@ TEST(XmlAccessors, MissingChildLeavesTheVariable) {
   for (const auto& [name, read] : Readers()) {
     SCOPED_TRACE(name);
     TVornXmlNode1 node(nullptr);
-    node.AddChild(u"x")->Text = u"1";  // names compare with letter case
+    node.AddChild(u"x")->AssignText(u"1");  // names compare with letter case
     std::string shown, untouched;
     EXPECT_FALSE(read(node, shown));
     TVornXmlNode1 empty(nullptr);
@@ -156,7 +156,7 @@ TEST(XmlAccessors, WritesAndTheirTextForms) {
     TVornXmlNode1 node(nullptr);
     EXPECT_TRUE(test.Write(node));
     ASSERT_EQ(node.ChildCount(), 1);
-    EXPECT_EQ(Utf8(node.Children.GetItem(0)->Text), Utf8(test.Text));
+    EXPECT_EQ(Utf8(node.Children.GetItem(0)->Text()), Utf8(test.Text));
     // A second write replaces the text of the same child.
     EXPECT_TRUE(node.WriteString(u"X", u"again"));
     EXPECT_EQ(node.ChildCount(), 1);
@@ -188,7 +188,7 @@ TEST(XmlAccessors, FloatFollowsTheDecimalSeparator) {
   FormatSettings().DecimalSeparator = ',';
   TVornXmlNode1 node(nullptr);
   EXPECT_TRUE(node.WriteFloat(u"F", 1.5));
-  EXPECT_EQ(Utf8(node.FindChild(u"F")->Text), "1,5");
+  EXPECT_EQ(Utf8(node.FindChild(u"F")->Text()), "1,5");
   double value = -1;
   EXPECT_FALSE(node.ReadFloat(u"F", value));
 }
@@ -206,14 +206,14 @@ TEST(XmlAccessors, EmptyNames) {
 
 TEST(XmlAccessors, DuplicateNamesUseTheFirst) {
   TVornXmlNode1 node(nullptr);
-  node.AddChild(u"A")->Text = u"1";
-  node.AddChild(u"A")->Text = u"2";
+  node.AddChild(u"A")->AssignText(u"1");
+  node.AddChild(u"A")->AssignText(u"2");
   int32_t value = 0;
   EXPECT_TRUE(node.ReadInteger(u"A", value));
   EXPECT_EQ(value, 1);
   EXPECT_TRUE(node.WriteInteger(u"A", 9));
-  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Text), "9");
-  EXPECT_EQ(Utf8(node.Children.GetItem(1)->Text), "2");
+  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Text()), "9");
+  EXPECT_EQ(Utf8(node.Children.GetItem(1)->Text()), "2");
   EXPECT_EQ(node.FindChild(u"A"), node.Children.GetItem(0));
 }
 
@@ -248,14 +248,14 @@ TEST(XmlTree, AddedNodeTakesTheOwnersDocument) {
 
 TEST(XmlTree, ClearKeepsNameAndText) {
   TVornXmlNode1 node(nullptr);
-  node.Name = u"N";
-  node.Text = u"T";
+  node.SetName(u"N");
+  node.AssignText(u"T");
   node.SetAttribute(u"a", u"1");
   node.AddChild(u"C")->AddChild(u"D");
   node.Clear();
-  EXPECT_EQ(Utf8(node.Name), "N");
-  EXPECT_EQ(Utf8(node.Text), "T");
-  EXPECT_TRUE(node.Attributes.empty());
+  EXPECT_EQ(Utf8(node.Name()), "N");
+  EXPECT_EQ(Utf8(node.Text()), "T");
+  EXPECT_TRUE(node.Attributes().empty());
   EXPECT_EQ(node.ChildCount(), 0);
 }
 
@@ -266,10 +266,10 @@ TEST(XmlTree, RemoveMiddleChild) {
   node.AddChild(u"C");
   std::unique_ptr<TVornXmlNode1> removed = node.Children.Remove(b);
   ASSERT_EQ(removed.get(), b);
-  EXPECT_EQ(Utf8(removed->Name), "B");
+  EXPECT_EQ(Utf8(removed->Name()), "B");
   ASSERT_EQ(node.ChildCount(), 2);
-  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Name), "A");
-  EXPECT_EQ(Utf8(node.Children.GetItem(1)->Name), "C");
+  EXPECT_EQ(Utf8(node.Children.GetItem(0)->Name()), "A");
+  EXPECT_EQ(Utf8(node.Children.GetItem(1)->Name()), "C");
   EXPECT_EQ(node.Children.Remove(b), nullptr);
 }
 
@@ -279,7 +279,7 @@ TEST(XmlTree, Attributes) {
   node.SetAttribute(u"a", u"lower");
   node.SetAttribute(u"", u"ignored");
   node.SetAttribute(u"Имя", u"first");
-  ASSERT_EQ(node.Attributes.size(), 3u);
+  ASSERT_EQ(node.Attributes().size(), 3u);
   WideString value;
   EXPECT_EQ(node.GetAttribute(u"a", &value), S_OK);
   EXPECT_EQ(Utf8(value), "upper");
@@ -334,7 +334,7 @@ TEST(XmlInterface, OwnTextForms) {
   WordBool found = WordFalse;
   EXPECT_EQ(node.SetAsBool(WordTrue, &found), S_OK);
   EXPECT_EQ(found, WordTrue);
-  EXPECT_EQ(Utf8(node.Text), "True");
+  EXPECT_EQ(Utf8(node.Text()), "True");
   WordBool flag = WordFalse;
   EXPECT_EQ(node.GetAsBool(&flag, &found), S_OK);
   EXPECT_EQ(flag, WordTrue);
@@ -344,7 +344,7 @@ TEST(XmlInterface, OwnTextForms) {
   EXPECT_EQ(node.GetAsLargeInt(&large, &found), S_OK);
   EXPECT_EQ(large, 255);
   node.SetAsFloat(2.5, &found);
-  EXPECT_EQ(Utf8(node.Text), "2.5");
+  EXPECT_EQ(Utf8(node.Text()), "2.5");
   int32_t integer = 9;
   EXPECT_EQ(node.GetAsInteger(&integer, &found), S_OK);
   EXPECT_EQ(found, WordFalse);
@@ -355,7 +355,7 @@ TEST(XmlInterface, OwnTextForms) {
   EXPECT_EQ(byte, 31);
   node.SetAsLargeInt(-7, &found);
   node.SetAsInteger(12, &found);
-  EXPECT_EQ(Utf8(node.Text), "12");
+  EXPECT_EQ(Utf8(node.Text()), "12");
   node.SetAsString(u"31.12.1899", &found);
   TDateTime date = 0;
   EXPECT_EQ(node.GetAsDateTime(&date, &found), S_OK);
@@ -366,7 +366,7 @@ TEST(XmlInterface, OwnTextForms) {
 TEST(XmlInterface, ChildList) {
   TVornXmlNode1 node(nullptr);
   node.AddChild(u"A");
-  node.AddChild(u"B")->Text = u"kept";
+  node.AddChild(u"B")->AssignText(u"kept");
   node.AddChild(u"C");
   TComPtr<IVornXmlNodes> list;
   ASSERT_EQ(node.GetChildNodes(list.Receive()), S_OK);
@@ -415,6 +415,63 @@ TEST(XmlInterface, RemovedNodeLeavesItsDocument) {
   document.reset();
   EXPECT_EQ(removed->SetXml(u"<A"), S_OK);
   EXPECT_EQ(grandchild->SetXml(u"<B"), S_OK);
+}
+
+// Texts read from a text are views into the document's copy of it: a
+// subtree taken out must keep its own (the sanitizer build sees any view
+// left behind), and a subtree brought in from elsewhere brings its texts.
+TEST(XmlTree, SubtreesMovedBetweenTreesKeepTheirTexts) {
+  constexpr std::u16string_view Text = u"<Config><A k=\"v\"><B>b</B><C x=\"1\" y=\"2\"/>a&lt;</A><D>d</D></Config>";
+  const std::string kept = "[A] {k=v} text=\"a<\"\n  [B] text=\"b\"\n  [C] {x=1} {y=2} text=\"\"\n";
+  auto document = std::make_unique<TVornXmlDocument1>(WideString(), nullptr);
+  ASSERT_TRUE(document->LoadXml(Text));
+  std::unique_ptr<TVornXmlNode1> taken = document->Root->Children.Remove(document->Root->FindChild(u"A"));
+  ASSERT_TRUE(taken);
+  TComPtr<IVornXmlNodes> list;
+  ASSERT_EQ(document->Root->GetChildNodes(list.Receive()), S_OK);
+  TComPtr<IVornXmlNode> d;
+  ASSERT_EQ(list->Item(0, d.Receive()), S_OK);
+  WordBool removed = WordFalse;
+  ASSERT_EQ(list->Remove(d.Get(), &removed), S_OK);
+  list.Reset();
+  document.reset();
+  EXPECT_EQ(XmlReference::Dump(*taken), kept);
+  WideString text;
+  EXPECT_EQ(d->GetText(&text), S_OK);
+  EXPECT_EQ(Utf8(text), "d");
+
+  // Brought into another tree: the node's own memory goes, its texts stay.
+  TVornXmlDocument1 other(WideString(), nullptr);
+  other.Root->Children.Add(std::move(taken));
+  taken = std::make_unique<TVornXmlNode1>(nullptr);
+  ASSERT_TRUE(taken->ParseElement(u"<E e=\"5\"><F>f</F></E>"));
+  other.Root->Children.Add(std::move(taken));
+  other.Root->GetChild(u"A")->WriteString(u"B", u"changed");
+  EXPECT_EQ(Utf8(other.Root->GetXml()),
+            "<Config><A k=\"v\"><B>changed</B><C x=\"1\" y=\"2\" /></A><E e=\"5\"><F>f</F></E></Config>");
+  EXPECT_EQ(other.Root->GetChild(u"E")->Document, &other);
+}
+
+TEST(XmlTree, TextsReadFromAFileCanBeRewritten) {
+  TVornXmlDocument1 document(WideString(), nullptr);
+  ASSERT_TRUE(document.LoadXml(u"<Config><Left>12</Left><Caption>Окно</Caption></Config>"));
+  TVornXmlNode1& root = *document.Root;
+  // Shorter, longer, empty and from the node's own text.
+  const struct {
+    const char16_t* Name;
+    const char16_t* Value;
+  } writes[] = {{u"Left", u"1"}, {u"Left", u"123456789012345678901234567890"}, {u"Caption", u""},
+                {u"Caption", u"Окно настройки"}, {u"Left", u"-5"}};
+  for (const auto& write : writes) {
+    SCOPED_TRACE(Utf8(write.Name));
+    root.WriteString(write.Name, write.Value);
+    EXPECT_EQ(root.FindChild(write.Name)->Text(), write.Value);
+  }
+  TVornXmlNode1& caption = *root.FindChild(u"Caption");
+  caption.AssignText(caption.Text().substr(5));
+  EXPECT_EQ(Utf8(caption.Text()), "настройки");
+  root.SetName(root.Name().substr(0, 3));
+  EXPECT_EQ(Utf8(root.GetXml()), "<Con><Left>-5</Left><Caption>настройки</Caption></Con>");
 }
 
 TEST(XmlInterface, DocumentIdentity) {

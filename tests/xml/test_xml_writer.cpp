@@ -42,15 +42,15 @@ TEST(XmlWriter, IndentedDocument) {
 // encoded text.
 std::unique_ptr<TVornXmlNode1> SampleTree() {
   auto root = std::make_unique<TVornXmlNode1>(nullptr);
-  root->Name = u"R";
-  root->Text = u"dropped";
+  root->SetName(u"R");
+  root->AssignText(u"dropped");
   root->SetAttribute(u"a", u"1");
   root->SetAttribute(u"b", u"x y");
   root->AddChild(u"Empty");
-  root->AddChild(u"")->Text = u"nameless leaf";
-  root->AddChild(u"T")->Text = u"a<b>c";
+  root->AddChild(u"")->AssignText(u"nameless leaf");
+  root->AddChild(u"T")->AssignText(u"a<b>c");
   TVornXmlNode1* nameless = root->AddChild(u"");
-  nameless->AddChild(u"In")->Text = u"1";
+  nameless->AddChild(u"In")->AssignText(u"1");
   return root;
 }
 
@@ -70,13 +70,13 @@ TEST(XmlWriter, CompactForms) {
   EXPECT_EQ(Utf8(root->GetXml()), "<R a=\"1\" b=\"x y\"><Empty /><T>a&lt;b&gt;c</T><><In>1</In></></R>");
   EXPECT_EQ(Utf8(root->GetChildrenXml()), "<Empty /><T>a&lt;b&gt;c</T><><In>1</In></>");
   TVornXmlNode1 leaf(nullptr);
-  leaf.Text = u"lost";
+  leaf.AssignText(u"lost");
   EXPECT_EQ(Utf8(leaf.GetXml()), "");
 }
 
 TEST(XmlWriter, AttributeValuesAreWrittenUnchanged) {
   TVornXmlNode1 node(nullptr);
-  node.Name = u"A";
+  node.SetName(u"A");
   node.SetAttribute(u"v", u"<&>");
   EXPECT_EQ(Utf8(node.GetXml()), "<A v=\"<&>\" />");
 }

@@ -14,6 +14,9 @@
 // TrimXmlText without copying: the trimmed part of AText.
 std::u16string_view TrimXmlView(std::u16string_view AText, uint8_t AFlags);
 void AppendDecodedXmlText(WideString& ATarget, std::u16string_view AText);
+// Writes AText decoded to AOut, which has room for AText's length (decoding
+// never lengthens), and answers the decoded length.
+size_t DecodeXmlInto(std::u16string_view AText, char16_t* AOut) noexcept;
 void AppendEncodedXmlText(WideString& ATarget, std::u16string_view AText);
 // Exact equality. The standard comparison orders character by character
 // both ways, and a library call costs more than the few characters of a
@@ -25,10 +28,28 @@ inline bool EqualXmlText(std::u16string_view A, std::u16string_view B) noexcept 
     if (A[i] != B[i]) return false;
   return true;
 }
+// Where the attributes of a tag go: a list searched by exact name, whose
+// values are set and to which attributes are appended.
+class TAttributeTarget {
+ public:
+  virtual size_t Count() const noexcept = 0;
+  virtual size_t Capacity() const noexcept = 0;
+  virtual std::u16string_view NameAt(size_t AIndex) const noexcept = 0;
+  virtual void SetValueAt(size_t AIndex, std::u16string_view AValue) = 0;
+  virtual void Append(std::u16string_view AName, std::u16string_view AValue) = 0;
+  // Room for at least ACapacity attributes.
+  virtual void Reserve(size_t ACapacity) = 0;
+
+ protected:
+  ~TAttributeTarget() = default;
+};
+// Sets one attribute: empty names are ignored, an exact name match gets the
+// value, otherwise it is appended.
+void SetAttributeIn(TAttributeTarget& ATarget, std::u16string_view AName, std::u16string_view AValue);
 // Splits a tag's text whose first space is at ASpace (npos when none) into
 // the name, which is answered as a part of ATagText, and the attributes,
-// which are set into AAttributes.
-std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributes& AAttributes);
+// which are set into ATarget.
+std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TAttributeTarget& ATarget);
 // Position of the first AChar at or after AFrom, npos when none. Inline:
 // the reader calls it for every tag, mostly over a few characters.
 inline size_t FindXmlChar(std::u16string_view AText, size_t AFrom, char16_t AChar) noexcept {
