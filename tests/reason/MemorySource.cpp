@@ -24,7 +24,7 @@ void TMemorySource::Reach() const {
 int64_t TMemorySource::Insert(TAIFreim& AFreim) {
   if (FFreims.contains(AFreim.Id)) throw Exception("a frame with that id is stored already");
   TVornXmlNode1 element(nullptr);
-  element.Name = u"Freim";
+  element.SetName(u"Freim");
   AFreim.SaveToXml(&element);
   TStored stored{AFreim.Type, dynamic_cast<TAIValuesFreim*>(&AFreim) != nullptr, element.GetXml(), {}};
   if (AFreim.Connects) stored.Links.insert(AFreim.Connects->Items.begin(), AFreim.Connects->Items.end());
