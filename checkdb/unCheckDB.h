@@ -31,8 +31,8 @@ bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const
 // reached is reported with its cause and answers false.
 bool CheckServerUser(const std::string& AUri, const TCheckLog& ALog);
 bool CheckServerData(const std::string& AUri, const TDBStructRec& AStruct, const TCheckLog& ALog);
-// The URI as messages show it.
-std::string ServerDisplayName(const std::string& AUri);
+// A file name or server address as messages show it: without a password.
+std::string DisplayName(const std::string& AFileName);
 
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
