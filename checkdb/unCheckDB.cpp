@@ -24,10 +24,16 @@ bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
   return false;
 }
 
+TSQLiteDatabase OpenForReading(const std::string& APath) {
+  TSQLiteDatabase database = OpenSQLite(APath, SQLITE_OPEN_READWRITE);
+  ExecuteSQLite(database.get(), "PRAGMA query_only = 1");
+  return database;
+}
+
 // A truncated or damaged file shows here rather than as a puzzling
 // difference later.
 TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName) {
-  TSQLiteDatabase database = OpenSQLite(AnsiToUtf8(AFileName), SQLITE_OPEN_READONLY);
+  TSQLiteDatabase database = OpenForReading(AnsiToUtf8(AFileName));
   TSQLiteStatement check(database.get(), "PRAGMA quick_check");
   std::string problems;
   while (check.Step()) {

@@ -36,6 +36,10 @@ std::string DisplayName(const std::string& AFileName);
 
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
+// Opens an existing file for reading only. Opened for writing where it may
+// be (its statements still only read): a read-only connection that closes last
+// leaves the -wal and -shm files of a base in write-ahead-log mode behind.
+TSQLiteDatabase OpenForReading(const std::string& APath);
 // Opens an existing file for reading and makes sure it is a whole database.
 TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName);
 // What the data and description checks share: they go through the tables

@@ -33,7 +33,7 @@ bool HasTable(sqlite3* ADatabase, std::string_view AName) {
 // Whether the file is a database that the system writes to: one holding a
 // table of the frame store. Raises EDatabaseError when it is no database.
 bool WrittenBySystem(const std::string& APath) {
-  const TSQLiteDatabase database = OpenSQLite(APath, SQLITE_OPEN_READONLY);
+  const TSQLiteDatabase database = OpenForReading(APath);
   ExecuteSQLite(database.get(), "SELECT count(*) FROM sqlite_schema");
   for (size_t i = 0; i < SourceAdoStruct.TableCount; ++i) {
     const TTableRec& table = DBTable(SourceAdoStruct, i);

@@ -169,6 +169,20 @@ TEST_F(Vxkb, AMissingFileOrAFolderIsOneLine) {
   EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb")));
 }
 
+// The checks only read, and leave no files beside a base that a program
+// left in write-ahead-log mode.
+TEST_F(Vxkb, ACheckLeavesNothingBesideTheBase) {
+  ASSERT_EQ(RunVxkb({"create", Path("bin")}).ExitCode, 0);
+  const std::string base = SysFile("bin/DB/VXAgentChat.mdb");
+  ASSERT_EQ(ExecSql(OpenOrCreateSqlite(base).get(), "PRAGMA journal_mode=WAL"), "");
+  const std::string before = Bytes(base);
+  const TRun run = RunVxkb({"check", Path("bin/DB/VXAgentChat.mdb")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_FALSE(std::filesystem::exists(base + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(base + "-shm"));
+  EXPECT_EQ(Bytes(base), before);
+}
+
 // A server that takes connections and never answers (hung): libpq's socket
 // of port 5432 in AFolder, listening, never accepting.
 class THungServer {
