@@ -13,17 +13,27 @@
 
 #define VX_EXPORT extern "C" __attribute__((visibility("default")))
 
+std::string DisplayName(const std::string& AFileName) {
+  return WideToAnsi(DataBaseNameForDisplay(AnsiToWide(AFileName)));
+}
+
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog) {
   struct stat info {};
   if (stat(AnsiToUtf8(AFileName).c_str(), &info) == 0) return true;
-  ALog.Error("Файл БД \"%s\" не найден"_ansi, {AFileName});
+  ALog.Error("Файл БД \"%s\" не найден"_ansi, {DisplayName(AFileName)});
   return false;
+}
+
+TSQLiteDatabase OpenForReading(const std::string& APath) {
+  TSQLiteDatabase database = OpenSQLite(APath, SQLITE_OPEN_READWRITE);
+  ExecuteSQLite(database.get(), "PRAGMA query_only = 1");
+  return database;
 }
 
 // A truncated or damaged file shows here rather than as a puzzling
 // difference later.
 TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName) {
-  TSQLiteDatabase database = OpenSQLite(AnsiToUtf8(AFileName), SQLITE_OPEN_READONLY);
+  TSQLiteDatabase database = OpenForReading(AnsiToUtf8(AFileName));
   TSQLiteStatement check(database.get(), "PRAGMA quick_check");
   std::string problems;
   while (check.Step()) {
@@ -50,7 +60,7 @@ bool CompareFile(const std::string& AFileName, const TCheckLog& ALog, const char
   try {
     return AComparison();
   } catch (const EDatabaseError& error) {
-    ALog.Error(AReadError, {AFileName, error.Message()});
+    ALog.Error(AReadError, {DisplayName(AFileName), error.Message()});
     return false;
   }
 }
@@ -70,13 +80,12 @@ template <class TCheck>
 int32_t Guarded(const char* AFileName, TLibraryLogProc ALogProc, TCheck ACheck) {
   const TCheckLog log(ALogProc);
   const std::string fileName = AFileName ? AFileName : "";
-  const bool server = IsServerUri(AnsiToWide(fileName));
   try {
     return ACheck(fileName, log) ? 1 : 0;
   } catch (const std::exception& error) {
-    log.Error("Ошибка при проверке БД \"%s\": %s"_ansi, {server ? ServerDisplayName(fileName) : fileName, error.what()});
+    log.Error("Ошибка при проверке БД \"%s\": %s"_ansi, {DisplayName(fileName), error.what()});
   } catch (...) {
-    log.Error("Ошибка при проверке БД \"%s\""_ansi, {server ? ServerDisplayName(fileName) : fileName});
+    log.Error("Ошибка при проверке БД \"%s\""_ansi, {DisplayName(fileName)});
   }
   return 0;
 }

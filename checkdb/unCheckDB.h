@@ -31,11 +31,15 @@ bool CheckDescr(const std::string& AFileName, const TDBStructRec& AStruct, const
 // reached is reported with its cause and answers false.
 bool CheckServerUser(const std::string& AUri, const TCheckLog& ALog);
 bool CheckServerData(const std::string& AUri, const TDBStructRec& AStruct, const TCheckLog& ALog);
-// The URI as messages show it.
-std::string ServerDisplayName(const std::string& AUri);
+// A file name or server address as messages show it: without a password.
+std::string DisplayName(const std::string& AFileName);
 
 // Reports a missing file; true when the file exists.
 bool FileFound(const std::string& AFileName, const TCheckLog& ALog);
+// Opens an existing file for reading only. Opened for writing where it may
+// be (its statements still only read): a read-only connection that closes last
+// leaves the -wal and -shm files of a base in write-ahead-log mode behind.
+TSQLiteDatabase OpenForReading(const std::string& APath);
 // Opens an existing file for reading and makes sure it is a whole database.
 TSQLiteDatabase OpenWholeDatabase(const std::string& AFileName);
 // What the data and description checks share: they go through the tables

@@ -169,7 +169,7 @@ bool CheckData(const std::string& AFileName, const TDBStructRec& AStruct, const 
 }
 
 bool CheckServerData(const std::string& AUri, const TDBStructRec& AStruct, const TCheckLog& ALog) {
-  const std::string shown = ServerDisplayName(AUri);
+  const std::string shown = DisplayName(AUri);
   try {
     const std::unique_ptr<TCatalogue> catalogue = ServerCatalogue(AUri);
     return TDataComparison(shown, ALog, *catalogue).Compare(AStruct);

@@ -93,8 +93,6 @@ class TServerCatalogue : public TCatalogue {
 
 }  // namespace
 
-std::string ServerDisplayName(const std::string& AUri) { return WideToAnsi(ServerUriForDisplay(AnsiToWide(AUri))); }
-
 std::unique_ptr<TCatalogue> ServerCatalogue(const std::string& AUri) {
   return std::make_unique<TServerCatalogue>(AUri);
 }
@@ -102,7 +100,7 @@ std::unique_ptr<TCatalogue> ServerCatalogue(const std::string& AUri) {
 // The account must be able to read and add rows in every table of the frame
 // store that is there; the data check reports missing tables.
 bool CheckServerUser(const std::string& AUri, const TCheckLog& ALog) {
-  const std::string shown = ServerDisplayName(AUri);
+  const std::string shown = DisplayName(AUri);
   try {
     TPgProvider server = Connect(AUri);
     bool admitted = true;

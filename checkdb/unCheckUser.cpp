@@ -33,7 +33,7 @@ bool HasTable(sqlite3* ADatabase, std::string_view AName) {
 // Whether the file is a database that the system writes to: one holding a
 // table of the frame store. Raises EDatabaseError when it is no database.
 bool WrittenBySystem(const std::string& APath) {
-  const TSQLiteDatabase database = OpenSQLite(APath, SQLITE_OPEN_READONLY);
+  const TSQLiteDatabase database = OpenForReading(APath);
   ExecuteSQLite(database.get(), "SELECT count(*) FROM sqlite_schema");
   for (size_t i = 0; i < SourceAdoStruct.TableCount; ++i) {
     const TTableRec& table = DBTable(SourceAdoStruct, i);
@@ -43,11 +43,11 @@ bool WrittenBySystem(const std::string& APath) {
 }
 
 // What a user who changes the file needs besides reading it.
-bool MayWrite(const std::string& AFileName, const std::string& APath, const TCheckLog& ALog) {
+bool MayWrite(const std::string& AShownName, const std::string& APath, const TCheckLog& ALog) {
   const std::string user = UserName();
   bool admitted = true;
   if (!Allowed(APath, W_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\""_ansi, {user, AFileName});
+    ALog.Difference("Пользователь \"%s\" не может читать и изменять файл БД \"%s\""_ansi, {user, AShownName});
     admitted = false;
   }
   // Changes go through a journal file beside the database.
@@ -64,24 +64,25 @@ bool MayWrite(const std::string& AFileName, const std::string& APath, const TChe
 bool CheckUser(const std::string& AFileName, const TCheckLog& ALog) {
   if (!FileFound(AFileName, ALog)) return false;
   const std::string path = AnsiToUtf8(AFileName);
+  const std::string shown = DisplayName(AFileName);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    ALog.Error("\"%s\" не является файлом БД"_ansi, {AFileName});
+    ALog.Error("\"%s\" не является файлом БД"_ansi, {shown});
     return false;
   }
   if (!Allowed(path, R_OK)) {
-    ALog.Difference("Пользователь \"%s\" не может читать файл БД \"%s\""_ansi, {UserName(), AFileName});
+    ALog.Difference("Пользователь \"%s\" не может читать файл БД \"%s\""_ansi, {UserName(), shown});
     return false;
   }
   // SQLite takes an empty file for an empty database; here it is none.
   if (info.st_size == 0) {
-    ALog.Error("\"%s\" не является файлом БД: файл пуст"_ansi, {AFileName});
+    ALog.Error("\"%s\" не является файлом БД: файл пуст"_ansi, {shown});
     return false;
   }
   try {
-    return !WrittenBySystem(path) || MayWrite(AFileName, path, ALog);
+    return !WrittenBySystem(path) || MayWrite(shown, path, ALog);
   } catch (const EDatabaseError& error) {
-    ALog.Error("\"%s\" не является файлом БД: %s"_ansi, {AFileName, error.Message()});
+    ALog.Error("\"%s\" не является файлом БД: %s"_ansi, {shown, error.Message()});
     return false;
   }
 }

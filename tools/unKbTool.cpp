@@ -4,16 +4,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "Vorn_AI_Source_Ado_Struct.h"
+#include "unAdoConnection.h"
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unGlobals.h"
@@ -125,23 +123,26 @@ void Draw(const std::string& ADot, const std::string& AFormat, const WideString&
 // One line for a file that cannot be a database: SQLite calls a folder a
 // disk I/O error, and each check of the library would report a missing file.
 bool DatabaseFileFound(const WideString& AFileName, std::ostream& AErr) {
-  struct stat info {};
-  if (stat(ToSysPath(AFileName).c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      Say(AErr, "Файл БД \"%s\" не найден"_ansi, {AFileName});
-    else
-      Say(AErr, "Файл БД \"%s\" недоступен: %s"_ansi, {AFileName, Utf8ToAnsi(std::strerror(errno))});
+  try {
+    RequireDatabaseFile(AFileName);
+    return true;
+  } catch (const Exception& error) {
+    Say(AErr, "%s", {error.Message()});
     return false;
   }
-  if (S_ISDIR(info.st_mode)) {
-    Say(AErr, "\"%s\" - папка, а не файл БД"_ansi, {AFileName});
+}
+
+// Each check of the library connects on its own, so a server that cannot be
+// reached would be waited for and reported once per check; it is tried once
+// here instead.
+bool ServerReached(const WideString& AUri, std::ostream& AErr) {
+  try {
+    const TPgProvider server(AUri, ServerPasswordSetting());
+    return true;
+  } catch (const Exception& error) {
+    Say(AErr, "%s", {error.Message()});
     return false;
   }
-  if (!S_ISREG(info.st_mode)) {
-    Say(AErr, "\"%s\" не является файлом БД"_ansi, {AFileName});
-    return false;
-  }
-  return true;
 }
 
 // The wrappers stay silent about a library they cannot load; say why here.
@@ -157,7 +158,7 @@ bool LibraryLoads(const WideString& ADllPath, std::ostream& AOut) {
 }
 
 int CreateServerTables(TKbFileKind AKind, const WideString& AUri, std::ostream& AOut, std::ostream& AErr) {
-  const WideString shown = ServerUriForDisplay(AUri);
+  const WideString shown = DataBaseNameForDisplay(AUri);
   if (AKind != TKbFileKind::Data) {
     Say(AErr, "На сервере \"%s\" создаётся только БЗ (new-data)"_ansi, {shown});
     return 1;
@@ -207,10 +208,11 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
   };
   const bool server = IsServerUri(AFileName);
   if (server && ADescription) {
-    Say(AErr, "БД описаний на сервере не проверяется: \"%s\""_ansi, {ServerUriForDisplay(AFileName)});
+    Say(AErr, "БД описаний на сервере не проверяется: \"%s\""_ansi, {DataBaseNameForDisplay(AFileName)});
     return 1;
   }
-  if ((!server && !DatabaseFileFound(AFileName, AErr)) || !LibraryLoads(ADllPath, AOut)) return 1;
+  if (!(server ? ServerReached(AFileName, AErr) : DatabaseFileFound(AFileName, AErr)) || !LibraryLoads(ADllPath, AOut))
+    return 1;
   bool passed = MSAccess_CheckUser(ADllPath, AFileName, log);
   if (ADescription) {
     passed = MSAccess_CheckData(ADllPath, AFileName, DescMainStruct, log) && passed;
@@ -219,7 +221,7 @@ int CheckFile(const WideString& AFileName, bool ADescription, const WideString& 
     passed = MSAccess_CheckData(ADllPath, AFileName, SourceAdoStruct, log) && passed;
   }
   Say(AOut, passed ? "Проверка \"%s\" пройдена"_ansi : "Проверка \"%s\" не пройдена"_ansi,
-      {server ? ServerUriForDisplay(AFileName) : AFileName});
+      {DataBaseNameForDisplay(AFileName)});
   return passed ? 0 : 1;
 }
 
@@ -231,7 +233,7 @@ int ListFrames(const WideString& AFileName, std::ostream& AOut, std::ostream& AE
     return 0;
   } catch (const Exception& error) {
     Say(AErr, "Ошибка при чтении фреймов из БД \"%s\": %s"_ansi,
-        {server ? ServerUriForDisplay(AFileName) : AFileName, error.Message()});
+        {DataBaseNameForDisplay(AFileName), error.Message()});
     return 1;
   }
 }

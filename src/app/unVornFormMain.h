@@ -15,10 +15,13 @@ class TVornFormMain : public TVornForm {
   // Disposes the log root (after storing the log window's placement and
   // closing it), stores this window's placement, saves and releases the
   // configuration. An error of the log root leaves at once; a save that
-  // fails is logged, nothing more.
+  // fails is logged, nothing more. A configuration file that was there but
+  // not read is never written over.
   virtual void CloseConfig();
   // Reads the configuration file and applies the placement of "FormMain"
-  // (errors swallowed), then builds the log root from its "Logs" child.
+  // (errors swallowed), then builds the log root from its "Logs" child. A
+  // file that is there but cannot be read (no regular file, out of reach,
+  // too large, a read error) is logged, and the defaults are used.
   virtual void OpenConfig();
 
   // Full name of the configuration file, completed by OpenConfig.
@@ -34,6 +37,9 @@ class TVornFormMain : public TVornForm {
 
  private:
   void ReadConfig();
+  // Why the configuration file that is there was not read; "" when it was
+  // read or there is none.
+  AnsiString FConfigUnread;
   // The configuration document's messages (a save that failed): to the log
   // root while it exists, otherwise into the log file when there is one.
   bool LogConfigMessage(TLogGroupMessage AGroup, TLogTypeMessage AType, const AnsiString& AStrMsg,

@@ -4,18 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "unPaths.h"
 
+bool IsSwitch(std::string_view AArgument, std::string_view ASwitch) {
+  return AArgument.size() >= 2 && (AArgument[0] == '-' || AArgument[0] == '/') &&
+         SameTextAnsi(AArgument.substr(1), ASwitch);
+}
+
 bool FindSwitch(const std::vector<AnsiString>& AArguments, std::string_view ASwitch) {
-  for (size_t i = 1; i < AArguments.size(); ++i) {
-    const AnsiString& arg = AArguments[i];
-    if (arg.size() >= 2 && (arg[0] == '-' || arg[0] == '/') && SameTextAnsi(std::string_view(arg).substr(1), ASwitch))
-      return true;
-  }
-  return false;
+  return std::any_of(AArguments.begin() + std::min<size_t>(AArguments.size(), 1), AArguments.end(),
+                     [ASwitch](const AnsiString& AArgument) { return IsSwitch(AArgument, ASwitch); });
 }
 
 bool FolderExists(const WideString& AFolder) {

@@ -68,8 +68,9 @@ enum TSwitch { swTest, swDebug, swSilent, swConsole, swInstall, swUninstall, swS
 inline constexpr std::array<const char*, 4> ClientTypeNames = {"Неизвестно"_ansi, "Информация"_ansi,
                                                                "Конфигурирования"_ansi, "Рабочий"_ansi};
 
-// True when an argument after the program's own path is "-" or "/" followed
-// by ASwitch, letter case ignored.
+// True when AArgument is "-" or "/" followed by ASwitch, letter case ignored.
+bool IsSwitch(std::string_view AArgument, std::string_view ASwitch);
+// True when an argument after the program's own path is ASwitch (IsSwitch).
 bool FindSwitch(const std::vector<AnsiString>& AArguments, std::string_view ASwitch);
 
 bool FolderExists(const WideString& AFolder);

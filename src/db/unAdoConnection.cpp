@@ -1,13 +1,15 @@
 #include "unAdoConnection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 
 #include "unAdoTable.h"
 #include "unExceptions.h"
 #include "unFormat.h"
+#include "unGlobals.h"
 #include "unKbWorkgroup.h"
 #include "unPaths.h"
 #include "unPgProvider.h"
@@ -72,17 +74,12 @@ void CheckAccount(const TConnectionString& AParts) {
 }
 
 [[noreturn]] void RaiseNotADatabase(const WideString& AFileName, const AnsiString& AReason) {
-  throw EDatabaseError(Format("Файл \"%s\" не является базой данных: %s"_ansi, {AFileName, AReason}));
+  throw EDatabaseError(
+      Format("Файл \"%s\" не является базой данных: %s"_ansi, {DataBaseNameForDisplay(AFileName), AReason}));
 }
 
 TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(ToSysPath(AFileName), error))
-    throw EDatabaseError(Format("Файл базы данных \"%s\" не найден"_ansi, {AFileName}));
-  // SQLite takes an empty file for an empty database and would write a
-  // header into it.
-  if (std::filesystem::file_size(ToSysPath(AFileName), error) == 0 && !error)
-    RaiseNotADatabase(AFileName, "файл пуст"_ansi);
+  RequireDatabaseFile(AFileName);
   const int access = AReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   TSQLiteDatabase database = OpenSQLite(ToSysPath(AFileName), access | SQLITE_OPEN_NOMUTEX);
   sqlite3_busy_timeout(database.get(), BusyTimeoutMilliseconds);
@@ -94,17 +91,34 @@ TSQLiteDatabase OpenDataFile(const WideString& AFileName, bool AReadOnly) {
   }
   if (AReadOnly) return database;
   if (sqlite3_db_readonly(database.get(), "main") == 1)
-    throw EDatabaseError(Format("Файл базы данных \"%s\" доступен только для чтения"_ansi, {AFileName}));
+    throw EDatabaseError(
+        Format("Файл базы данных \"%s\" доступен только для чтения"_ansi, {DataBaseNameForDisplay(AFileName)}));
   try {
     ExecuteSQLite(database.get(), "PRAGMA journal_mode=WAL");
   } catch (const EDatabaseLocked&) {
-    throw EDatabaseLocked(Format("Файл базы данных \"%s\" заблокирован другой программой"_ansi, {AFileName}));
+    throw EDatabaseLocked(
+        Format("Файл базы данных \"%s\" заблокирован другой программой"_ansi, {DataBaseNameForDisplay(AFileName)}));
   }
   ExecuteSQLite(database.get(), "PRAGMA synchronous=NORMAL");
   return database;
 }
 
 }  // namespace
+
+void RequireDatabaseFile(const WideString& AFileName) {
+  const WideString shown = DataBaseNameForDisplay(AFileName);
+  struct stat info {};
+  if (::stat(ToSysPath(AFileName).c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw EDatabaseError(Format("Файл базы данных \"%s\" не найден"_ansi, {shown}));
+    throw EDatabaseError(Format("Файл базы данных \"%s\" недоступен: %s"_ansi, {shown, SystemErrorText(errno)}));
+  }
+  if (S_ISDIR(info.st_mode)) throw EDatabaseError(Format("\"%s\" - папка, а не файл базы данных"_ansi, {shown}));
+  if (!S_ISREG(info.st_mode)) throw EDatabaseError(Format("\"%s\" не является файлом базы данных"_ansi, {shown}));
+  // SQLite takes an empty file for an empty database and would write a
+  // header into it.
+  if (info.st_size == 0) RaiseNotADatabase(AFileName, "файл пуст"_ansi);
+}
 
 TConnectionString::TConnectionString(std::u16string_view AText) {
   size_t pos = 0;

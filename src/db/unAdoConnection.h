@@ -27,6 +27,12 @@
 inline constexpr char16_t JetProviderName[] = u"Microsoft.Jet.OLEDB.4.0";
 inline constexpr char16_t ServerProviderName[] = u"PostgreSQL";
 
+// Raises EDatabaseError naming the file and its fault when AFileName cannot
+// be a database file: missing, out of reach, a folder or another kind of
+// file, or empty (which SQLite would take for an empty database). Messages
+// show the name without a password.
+void RequireDatabaseFile(const WideString& AFileName);
+
 // A parsed connection string.
 class TConnectionString {
  public:

@@ -99,7 +99,7 @@ void CreateServerDataDatabase(const WideString& AUri, const WideString& APasswor
       "current_schema()) AND relkind IN ('r', 'p')");
   if (TPgProvider::Rows(tables.get())[0][0] != TADOValue{int64_t{0}})
     throw EDatabaseError(
-        Format("База данных \"%s\" не пуста: таблицы в ней не созданы"_ansi, {ServerUriForDisplay(AUri)}));
+        Format("База данных \"%s\" не пуста: таблицы в ней не созданы"_ansi, {DataBaseNameForDisplay(AUri)}));
   server.BeginTrans();
   for (const std::string& sql : DBServerCreateStructSql(SourceAdoStruct)) server.Execute(sql);
   server.CommitTrans();

@@ -64,38 +64,7 @@ TADOValue ColumnValue(pg_result* AResult, int ARow, int AColumn) {
 
 bool IsIntegerType(const AnsiString& AType) { return AType == "smallint" || AType == "integer" || AType == "bigint"; }
 
-// The parameters of a URI's query but its passwords, "?" and "&" included.
-WideString QueryWithoutPassword(std::u16string_view AQuery) {
-  WideString kept;
-  size_t start = 0;
-  while (start < AQuery.size()) {
-    const size_t end = std::min(AQuery.find(u'&', start), AQuery.size());
-    const std::u16string_view parameter = AQuery.substr(start, end - start);
-    if (!parameter.starts_with(u"password=")) kept += (kept.empty() ? u"?" : u"&") + WideString(parameter);
-    start = end + 1;
-  }
-  return kept;
-}
-
 }  // namespace
-
-bool IsServerUri(std::u16string_view AText) {
-  return AText.starts_with(u"postgresql://") || AText.starts_with(u"postgres://");
-}
-
-WideString ServerUriForDisplay(std::u16string_view AUri) {
-  WideString uri(AUri);
-  const size_t start = uri.find(u"://") + 3;
-  const size_t authorityEnd = std::min(uri.find_first_of(u"/?", start), uri.size());
-  const size_t at = uri.rfind(u'@', authorityEnd);
-  if (at != WideString::npos && at >= start) {
-    const size_t colon = uri.find(u':', start);
-    if (colon < at) uri.erase(colon, at - colon);
-  }
-  const size_t query = uri.find(u'?');
-  if (query == WideString::npos) return uri;
-  return uri.substr(0, query) + QueryWithoutPassword(std::u16string_view(uri).substr(query + 1));
-}
 
 WideString ServerPasswordSetting() {
   const char* value = std::getenv(DataBasePasswordVariable);
@@ -123,7 +92,7 @@ TPgProvider::TPgProvider(const WideString& AUri, const WideString& APassword) {
   if (pq.status(FConnection) != CONNECTION_OK) {
     const AnsiString cause = OneLine(pq.errorMessage(FConnection));
     pq.finish(FConnection);
-    throw EDatabaseError(Format("Сервер БЗ \"%s\" недоступен: %s"_ansi, {ServerUriForDisplay(AUri), cause}));
+    throw EDatabaseError(Format("Сервер БЗ \"%s\" недоступен: %s"_ansi, {DataBaseNameForDisplay(AUri), cause}));
   }
   try {
     Execute("SET statement_timeout = " + std::to_string(ServerTimeoutSeconds * 1000));

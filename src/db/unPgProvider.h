@@ -11,15 +11,10 @@
 
 #include "unAdoProvider.h"
 #include "unKbFrameRows.h"
+#include "unServerAddress.h"
 
 struct pg_conn;
 struct pg_result;
-
-// Whether AText is a PostgreSQL connection URI (postgresql:// or postgres://).
-bool IsServerUri(std::u16string_view AText);
-// The URI with its password (in the user part or a "password" parameter)
-// left out: the form in which a URI may be logged or shown.
-WideString ServerUriForDisplay(std::u16string_view AUri);
 
 // The password for the server: the setting DataBasePassword when it is set
 // (VX_DATABASE_PASSWORD), else "" so that libpq's conventions apply. The

@@ -64,13 +64,11 @@ bool TAISourceAdo::Initialize() {
   return result;
 }
 
-// A server is reached first: one that cannot be reached is reported once,
-// and its checks, which would each wait for it, are left out.
+// The base is reached first: one that cannot be reached (a missing or
+// damaged file, a wrong password, a server down) is reported once, with its
+// cause, and the checks, which would each fail on it again (or wait for a
+// server), are left out.
 bool TAISourceAdo::ConnectAndCheck() {
-  if (!IsServerUri(DataBaseFile)) {
-    Module->CheckDB();
-    return Module->OpenDB(u"");
-  }
   if (!Module->OpenDB(u"")) return false;
   Module->CheckDB();
   return true;

@@ -114,7 +114,7 @@ WideString TVornDataModule::ServerConnectionString() const {
 }
 
 WideString TVornDataModule::DataBaseDisplayName() const {
-  return IsServerUri(DataBaseFile) ? ServerUriForDisplay(DataBaseFile) : DataBaseFile;
+  return DataBaseNameForDisplay(DataBaseFile);
 }
 
 bool TVornDataModule::OpenDB(const WideString& AConnectionString) {

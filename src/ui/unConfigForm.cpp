@@ -11,12 +11,15 @@ void StorePlacement(TVornXmlNode1& ANode, const TForm& AForm) {
   ANode.WriteString(u"Caption", AForm.Caption());
 }
 
+// A side too small to reach every control would leave the window useless,
+// so the window keeps its designed side instead.
 void ApplyPlacement(TVornXmlNode1& ANode, TForm& AForm) {
+  const QSize least = AForm.MinimumUsableSize();
   int32_t value = 0;
   if (ANode.ReadInteger(u"Left", value)) AForm.SetLeft(value);
   if (ANode.ReadInteger(u"Top", value)) AForm.SetTop(value);
-  if (ANode.ReadInteger(u"Width", value)) AForm.SetWidth(value);
-  if (ANode.ReadInteger(u"Height", value)) AForm.SetHeight(value);
+  if (ANode.ReadInteger(u"Width", value) && value >= least.width()) AForm.SetWidth(value);
+  if (ANode.ReadInteger(u"Height", value) && value >= least.height()) AForm.SetHeight(value);
   if (ANode.ReadInteger(u"WindowState", value) && value >= 0 && value <= 2) AForm.SetWindowState(value);
   WideString caption;
   if (ANode.ReadString(u"Caption", caption)) AForm.SetCaption(caption);

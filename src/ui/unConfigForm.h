@@ -12,9 +12,10 @@
 // Writes the placement of AForm under ANode; a maximised window keeps the
 // bounds stored when it was last normal. Errors of the node reach the caller.
 void StorePlacement(TVornXmlNode1& ANode, const TForm& AForm);
-// Applies what ANode holds: each bound that is present and a valid integer,
-// a state of 0, 1 or 2, and the caption when present. No clamping to the
-// screen. Errors of the node reach the caller.
+// Applies what ANode holds: each bound that is present and a valid integer
+// (a side only when the window's controls can all be reached at that size,
+// its MinimumUsableSize), a state of 0, 1 or 2, and the caption when
+// present. No clamping to the screen. Errors of the node reach the caller.
 void ApplyPlacement(TVornXmlNode1& ANode, TForm& AForm);
 
 // The same, false when the node or the form is missing or an error occurs.

@@ -108,8 +108,8 @@ std::vector<QMessageBox*> TApplication::OpenErrorBoxes() const {
 
 namespace {
 // Qt takes a window with a side of 0 off the screen for good, and no window
-// system shows less than a pixel; Qt raises a side further to the widget's minimum.
-constexpr int SmallestSide = 1;
+// system shows less than a pixel.
+constexpr QSize SmallestSize(1, 1);
 
 // The title shown for a caption: an empty title would make the window system
 // show the program's name, so an empty caption shows blank; a caption beyond
@@ -151,6 +151,19 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   SetOuterSize(AWidth, AHeight);
 }
 
+// Controls placed by hand reach from the corner to the far edge of the last.
+QSize TForm::MinimumUsableClientSize() const {
+  const QRect controls = childrenRect();
+  const QSize needed =
+      layout() ? minimumSizeHint() : QSize(controls.x() + controls.width(), controls.y() + controls.height());
+  return needed.expandedTo(minimumSize()).expandedTo(SmallestSize);
+}
+
+QSize TForm::MinimumUsableSize() const {
+  const QMargins frame = testAttribute(Qt::WA_WState_Created) && isVisible() ? FrameMargins() : QMargins();
+  return MinimumUsableClientSize().grownBy(frame);
+}
+
 void TForm::SetClientSize(int AWidth, int AHeight) {
   FPendingOuterSize.reset();
   resize(AWidth, AHeight);
@@ -165,18 +178,18 @@ bool TForm::HasMaximisedFrame() const {
   return frame.width() >= free.width() && frame.height() >= free.height();
 }
 
+// Below its minimum Qt would raise a side by itself, and the size asked for
+// would stay pending, unmet, for good.
 void TForm::SetOuterSize(int AWidth, int AHeight) {
-  AWidth = std::max(AWidth, SmallestSide);
-  AHeight = std::max(AHeight, SmallestSide);
+  const QSize least = MinimumUsableClientSize();
   if (testAttribute(Qt::WA_WState_Created) && isVisible()) {
-    const QMargins frame = FrameMargins();
     FPendingOuterSize.reset();
-    resize(std::max(AWidth - frame.left() - frame.right(), SmallestSide),
-           std::max(AHeight - frame.top() - frame.bottom(), SmallestSide));
+    resize(QSize(AWidth, AHeight).shrunkBy(FrameMargins()).expandedTo(least));
     return;
   }
-  FPendingOuterSize = TPendingOuterSize{QSize(AWidth, AHeight), WindowState() == 2};
-  resize(AWidth, AHeight);
+  const QSize outer = QSize(AWidth, AHeight).expandedTo(least);
+  FPendingOuterSize = TPendingOuterSize{outer, WindowState() == 2};
+  resize(outer);
 }
 
 // A window manager adds its frame some time after the window is shown (and a

@@ -107,6 +107,11 @@ class TForm : public QWidget {
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   // Client area size, as a design gives it.
   void SetClientSize(int AWidth, int AHeight);
+  // The smallest outer size at which every control of the window can be
+  // reached: what its layout needs, or without one the extent of its
+  // controls, with the frame once the window has one. Sizes asked for are
+  // raised to it.
+  QSize MinimumUsableSize() const;
 
   int WindowState() const;
   // Values other than 0, 1 and 2 are ignored.
@@ -141,6 +146,8 @@ class TForm : public QWidget {
 
  private:
   QMargins FrameMargins() const;
+  // MinimumUsableSize without the frame.
+  QSize MinimumUsableClientSize() const;
   // True while the window is as large as its screen's free area, as a
   // maximised window stays until the window manager reports its normal frame.
   bool HasMaximisedFrame() const;

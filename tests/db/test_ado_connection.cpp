@@ -100,7 +100,7 @@ TEST(AdoConnection, RefusalsNameTheirCauseButNeverTheConnectionString) {
       {"missing file", JetString(folder, "none.mdb"),
        WideToAnsi(u"Файл базы данных \"" + folder.WideFile("none.mdb") + u"\" не найден")},
       {"folder", JetString(folder, "dir.mdb"),
-       WideToAnsi(u"Файл базы данных \"" + folder.WideFile("dir.mdb") + u"\" не найден")},
+       WideToAnsi(u"\"" + folder.WideFile("dir.mdb") + u"\" - папка, а не файл базы данных")},
       {"not a database", JetString(folder, "text.mdb"),
        WideToAnsi(u"Файл \"" + folder.WideFile("text.mdb") + u"\" не является базой данных: file is not a database")},
       {"empty file", JetString(folder, "empty.mdb"),

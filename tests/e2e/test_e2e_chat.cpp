@@ -78,7 +78,7 @@ TEST(ProgramRun, FromAFolderOutsideWindows1251) {
   ASSERT_EQ(RunChildSuite(layout.Program(), "ProgramChild"), 0);
 
   const std::string log = ReadBytes(layout.LogFile());
-  ExpectInOrder(log, {"Проверка БД"_ansi, "Соединено"_ansi, "Таблица Freims открыта"_ansi,
+  ExpectInOrder(log, {"Соединено"_ansi, "Проверка БД"_ansi, "Таблица Freims открыта"_ansi,
                       "Проверка базовых фреймов в БЗ"_ansi, "Инициализировано"_ansi});
   for (const char* failure : {"ERROR", "WARNING"}) EXPECT_EQ(log.find(failure), std::string::npos) << AnsiToUtf8(log);
 }

@@ -111,4 +111,39 @@ TEST(NoDisplay, VersionAndHelpPrintAndExit) {
   }
 }
 
+// An argument neither the program nor Qt takes is refused before any window
+// is made, as the other tools refuse one; Qt's own options go on to Qt (and
+// here on to the missing display).
+TEST(NoDisplay, AnUnknownArgumentIsRefusedWithTheUsage) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  const struct {
+    QStringList Arguments;
+    int ExitCode;
+  } cases[] = {
+      {{"--bogus"}, 2},
+      {{"chat.txt"}, 2},
+      {{"-style"}, 2},
+      {{"-style", "fusion", "--bogus"}, 2},
+      {{"-style", "fusion", "-session", "1234", "--reverse", "-qwindowtitle=Chat"}, 1},
+      {{"-Embedding"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString((BuildDir() / "bin" / "VXAgentChat").string()), c.Arguments);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.ExitCode);
+    const std::string said = program.readAllStandardError().toStdString();
+    const bool refused = said.find("Usage: VXAgentChat") != std::string::npos;
+    EXPECT_EQ(refused, c.ExitCode == 2) << said;
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+  }
+}
+
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(KnowledgeBaseServer, AServerThatCannotBeReachedIsNamedOnceAndTheStartGoes
     const auto error = std::find_if(FLog.Messages.begin(), FLog.Messages.end(),
                                     [](const TLoggedMessage& AMessage) { return AMessage.Type == ltError; });
     EXPECT_NE(error->Utf8().find(c.Cause), std::string::npos) << error->Utf8();
-    EXPECT_NE(error->Utf8().find(WideToUtf8(ServerUriForDisplay(Utf8ToWide(c.Uri)))), std::string::npos);
+    EXPECT_NE(error->Utf8().find(WideToUtf8(DataBaseNameForDisplay(Utf8ToWide(c.Uri)))), std::string::npos);
     EXPECT_EQ(FLog.All().find("secret"), std::string::npos) << FLog.All();
     ASSERT_GE(FLog.Messages.size(), 2u);
     EXPECT_EQ(FLog.Messages[FLog.Messages.size() - 2].Text, u"Проверка базовых фреймов пропущена: нет соединения с БЗ");
@@ -64,6 +64,36 @@ TEST_F(KnowledgeBaseServer, AServerThatCannotBeReachedIsNamedOnceAndTheStartGoes
     EXPECT_EQ(store->NewFreim(0, 1), 0);
     EXPECT_EQ(FLog.Texts(), std::vector<WideString>{u"Connection в БЗ не активно"});
   }
+}
+
+// The test server's URI ("postgresql:///name?key=value&...") in libpq's
+// keyword/value form.
+std::string KeywordValuesOf(const std::string& AUri) {
+  const size_t name = AUri.find(":///") + 4, query = AUri.find('?');
+  std::string pairs = "dbname=" + AUri.substr(name, query - name);
+  for (size_t start = query + 1; start < AUri.size();) {
+    const size_t end = std::min(AUri.find('&', start), AUri.size());
+    const std::string pair = AUri.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    pairs += "  " + pair.substr(0, equals) + " = '" + pair.substr(equals + 1) + "'";
+    start = end + 1;
+  }
+  return pairs;
+}
+
+TEST_F(KnowledgeBaseServer, AKeywordValueStringNamesTheServerAsAUriDoes) {
+  const TServerDatabase base;
+  const std::string pairs = KeywordValuesOf(WideToUtf8(base.Uri()));
+  {
+    TStore store = Store(Utf8ToWide(pairs));
+    store->Initialize();
+    EXPECT_EQ(FLog.CountOf(ltError) + FLog.CountOf(ltWarning), 0u) << FLog.All();
+    EXPECT_EQ(store->NewFreim(0, 1), 1024);
+  }
+  FLog.Messages.clear();
+  Store(Utf8ToWide(pairs + " password='wrong secret'"))->Initialize();
+  EXPECT_NE(FLog.All().find("password authentication failed"), std::string::npos) << FLog.All();
+  EXPECT_EQ(FLog.All().find("secret"), std::string::npos) << FLog.All();
 }
 
 TEST_F(KnowledgeBaseServer, ALostConnectionIsReportedOnceThenTheStoreIsInactive) {

@@ -84,8 +84,10 @@ class SourceAdo : public ::testing::Test {
 
   // A store on ABase, whose module finds the description database and
   // workgroup file in the test folder and the check library of this build.
-  TStore Store(const std::string& ABase = "a.mdb") {
-    TStore store = TAIFreim::CreateOwned<TAISourceAdo>(Location(ABase), FLog.AddHandler());
+  TStore Store(const std::string& ABase = "a.mdb") { return StoreAt(Location(ABase)); }
+  // The same on a base named as the setting names it.
+  TStore StoreAt(const WideString& ALocation) {
+    TStore store = TAIFreim::CreateOwned<TAISourceAdo>(ALocation, FLog.AddHandler());
     store->Module->DataBasePath = FFolder.WideFolder();
     store->Module->DllPath = BuildModulesFolder();
     return store;
@@ -405,6 +407,89 @@ TEST_F(SourceAdo, WhenTheBaseCannotBeReachedItsCauseIsTheLastThingSaid) {
   EXPECT_FALSE(std::filesystem::exists(FFolder.File("none.mdb")));
 }
 
+// What the user reads about a base that cannot be opened: one line naming the
+// file and the cause, then the skipped base-frame check, nothing else that
+// warns or errs.
+TEST_F(SourceAdo, ABadBaseFileIsOneLineAndTheSkippedCheck) {
+  WriteTextFile(FFolder.File("empty.mdb"), "");
+  WriteTextFile(FFolder.File("text.mdb"), std::string(8192, 'x'));
+  std::filesystem::create_directory(FFolder.File("folder.mdb"));
+  const struct {
+    const char* Name;
+    std::string File;
+    const char16_t* Password;  // nullptr: the right one
+    const char16_t* Cause;
+  } cases[] = {
+      {"empty file", "empty.mdb", nullptr, u"не является базой данных: файл пуст"},
+      {"not a database", "text.mdb", nullptr, u"не является базой данных: file is not a database"},
+      {"missing file", "none.mdb", nullptr, u"не найден"},
+      {"wrong password", "a.mdb", u"wrong", u"Неверное имя пользователя или пароль"},
+      {"folder", "folder.mdb", nullptr, u"папка, а не файл базы данных"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog.Messages.clear();
+    TStore store = Store(c.File);
+    if (c.Password) store->Module->DataBasePassword = c.Password;
+    store->Initialize();
+    std::vector<TLoggedMessage> said;
+    std::copy_if(FLog.Messages.begin(), FLog.Messages.end(), std::back_inserter(said),
+                 [](const TLoggedMessage& AMessage) { return AMessage.Type == ltError || AMessage.Type == ltWarning; });
+    ASSERT_EQ(said.size(), 2u) << FLog.All();
+    EXPECT_EQ(said[0].Type, ltError);
+    EXPECT_NE(said[0].Text.find(u"\"" + FFolder.WideFile(c.File) + u"\""), WideString::npos) << said[0].Utf8();
+    EXPECT_NE(said[0].Text.find(c.Cause), WideString::npos) << said[0].Utf8();
+    EXPECT_EQ(said[1].Text, u"Проверка базовых фреймов пропущена: нет соединения с БЗ");
+  }
+}
+
+// A login refused leaves nothing beside the base: no write-ahead files of a
+// base that an earlier run left in that mode.
+TEST_F(SourceAdo, ARefusedLoginLeavesNoFilesBesideTheBase) {
+  InitializedStore();
+  const auto leftovers = [this] {
+    std::vector<std::string> names;
+    for (const char* end : {"-wal", "-shm", "-journal"})
+      if (std::filesystem::exists(FFolder.File("a.mdb") + end)) names.push_back(end);
+    return names;
+  };
+  ASSERT_EQ(leftovers(), std::vector<std::string>{});
+  {
+    TStore store = Store();
+    store->Module->DataBasePassword = u"wrong";
+    store->Initialize();
+    ASSERT_FALSE(store->Module->Connection->Connected());
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A password in the name of the base, in any form libpq reads or in a name
+// taken for a file, never reaches the log; what failed is still named.
+TEST_F(SourceAdo, APasswordInTheNameOfTheBaseIsNeverLogged) {
+  const std::string nowhere = FFolder.File("no-server");
+  const struct {
+    const char* Name;
+    std::string Location;
+    const char16_t* Said;  // in the log instead
+  } cases[] = {
+      {"keyword/value", "host=" + nowhere + " port=5499 dbname=kb user=agents password=Secret-1",
+       u"host=/"},
+      {"keyword/value, quoted", "host='" + nowhere + "' dbname = kb password = 'Secret \\ 2\\' x'",
+       u"dbname=kb"},
+      {"URI", "postgresql://agents:Secret-3@/kb?host=" + nowhere + "&password=Secret-4&sslpassword=Secret-5",
+       u"postgresql://agents@/kb?host="},
+      {"damaged, taken as a file", "host=" + nowhere + " password='Secret-6", u"не найден"},
+      {"file", FFolder.File("password=Secret-7.mdb"), u"password=***"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FLog.Messages.clear();
+    StoreAt(Utf8ToWide(c.Location))->Initialize();
+    EXPECT_EQ(FLog.All().find("Secret"), std::string::npos) << FLog.All();
+    EXPECT_NE(FLog.All().find(WideToUtf8(c.Said)), std::string::npos) << FLog.All();
+  }
+}
+
 // Another program in the middle of a transaction: the start goes on at once,
 // says so once, and tries no frame after the first that the lock refused.
 TEST_F(SourceAdo, ABaseHeldByAnotherProgramIsReportedOnceAndTheStartGoesOn) {
@@ -439,8 +524,7 @@ TEST_F(SourceAdo, ABaseHeldByAnotherProgramIsReportedOnceAndTheStartGoesOn) {
 TEST_F(SourceAdo, TheStoreAlsoFindsItsFilesInTheDefaultFolder) {
   TStore store = TAIFreim::CreateOwned<TAISourceAdo>(FFolder.WideFile("a.mdb"), FLog.AddHandler());
   store->Initialize();
-  EXPECT_TRUE(FLog.Contains(u"Проверка БД \"" + FFolder.WideFile("a.mdb") + u"\" DllPath=\"" + ExecutableFolder() +
-                            u"../Modules/\""));
+  EXPECT_EQ(store->Module->DllPath, ExecutableFolder() + u"../Modules/");
   const WideString expected = ExecutableFolder() + u"../DataBase/tuvek.mdw";
   EXPECT_EQ(TConnectionString(store->Module->Connection->ConnectionString()).Value(u"Jet OLEDB:System database"),
             expected);

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <algorithm>
 #include <fstream>
@@ -152,8 +156,8 @@ TEST_F(Vxkb, AMissingFileOrAFolderIsOneLine) {
   } cases[] = {
       {"check", "none.mdb", "\" не найден"_ansi},
       {"list", "none.mdb", "\" не найден"_ansi},
-      {"check", "folder.mdb", "\" - папка, а не файл БД"_ansi},
-      {"list", "folder.mdb", "\" - папка, а не файл БД"_ansi},
+      {"check", "folder.mdb", "\" - папка, а не файл базы данных"_ansi},
+      {"list", "folder.mdb", "\" - папка, а не файл базы данных"_ansi},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Command) + " " + c.File);
@@ -163,6 +167,58 @@ TEST_F(Vxkb, AMissingFileOrAFolderIsOneLine) {
     EXPECT_THAT(run.Out, HasSubstr(SysFile(c.File) + Utf8(c.Cause)));
   }
   EXPECT_FALSE(std::filesystem::exists(SysFile("none.mdb")));
+}
+
+// The checks only read, and leave no files beside a base that a program
+// left in write-ahead-log mode.
+TEST_F(Vxkb, ACheckLeavesNothingBesideTheBase) {
+  ASSERT_EQ(RunVxkb({"create", Path("bin")}).ExitCode, 0);
+  const std::string base = SysFile("bin/DB/VXAgentChat.mdb");
+  ASSERT_EQ(ExecSql(OpenOrCreateSqlite(base).get(), "PRAGMA journal_mode=WAL"), "");
+  const std::string before = Bytes(base);
+  const TRun run = RunVxkb({"check", Path("bin/DB/VXAgentChat.mdb")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_FALSE(std::filesystem::exists(base + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(base + "-shm"));
+  EXPECT_EQ(Bytes(base), before);
+}
+
+// A server that takes connections and never answers (hung): libpq's socket
+// of port 5432 in AFolder, listening, never accepting.
+class THungServer {
+ public:
+  explicit THungServer(const std::string& AFolder) : FSocket(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = AFolder + "/.s.PGSQL.5432";
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    FListening = ::bind(FSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(FSocket, 16) == 0;
+  }
+  ~THungServer() { ::close(FSocket); }
+  THungServer(const THungServer&) = delete;
+  THungServer& operator=(const THungServer&) = delete;
+  bool Listening() const { return FListening; }
+
+ private:
+  int FSocket;
+  bool FListening = false;
+};
+
+// Each check of the library connecting on its own would wait for a hung
+// server once per check and say so each time.
+TEST_F(Vxkb, AHungServerIsWaitedForAndReportedOnce) {
+  std::filesystem::create_directory(SysFile("hung"));
+  const THungServer server(SysFile("hung"));
+  ASSERT_TRUE(server.Listening());
+  const TRun run = RunVxkb({"check", QString::fromStdString("postgresql:///kb?host=" + SysFile("hung"))});
+  EXPECT_EQ(run.ExitCode, 1);
+  size_t said = 0;
+  for (size_t at = run.Out.find(Utf8("недоступен"_ansi)); at != std::string::npos;
+       at = run.Out.find(Utf8("недоступен"_ansi), at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << run.Out;
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
 }
 
 TEST_F(Vxkb, ListsTheFramesOfAStore) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <regex>
 
 #include <sys/stat.h>
@@ -85,19 +86,43 @@ TEST_F(MainWindowRun, FirstStartWithoutConfigsWritesNoConfiguration) {
   EXPECT_EQ(ReadBytes(Folder / "Logs" / "VXAgentChat.log").find("Ошибка сохранения"_ansi), std::string::npos);
 }
 
-// A configuration that is no regular file (a pipe no one writes into) is
-// passed over at start and left as it is at exit, and the log says why the
-// configuration was not saved.
-TEST_F(MainWindowRun, ConfigurationThatIsNoFileIsPassedOverAndTheLogSaysSo) {
-  fs::create_directory(Folder / "Configs");
+// A configuration the program will not read (a pipe no one writes into, a
+// link to an endless device, a file too large) is named in the log at start,
+// and left exactly as it is at exit: it may hold what the user wants back.
+TEST_F(MainWindowRun, ConfigurationThatIsNotReadIsSaidAtStartAndKept) {
   const fs::path config = Folder / "Configs" / "VXAgentChat.config";
-  ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
-  ASSERT_EQ(RunChild("VXAgentChat"), 0);
-  EXPECT_TRUE(fs::is_fifo(config));
-  const std::string log = ReadBytes(Folder / "Logs" / "VXAgentChat.log");
-  EXPECT_NE(log.find(" ERROR   Gen: Ошибка сохранения XML файла \""_ansi + config.string() + "\": это не обычный файл"_ansi),
-            std::string::npos)
-      << log;
+  const struct {
+    const char* Name;
+    std::function<void()> Make;
+    const char* Cause;
+  } cases[] = {
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }, "это не обычный файл"_ansi},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", config); }, "это не обычный файл"_ansi},
+      {"65 MB", [&] { WriteBytes(config, "<Config>"); fs::resize_file(config, 65u << 20); },
+       "размер файла 68157440 байт"_ansi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Folder / "Configs");
+    fs::remove_all(Folder / "Logs");
+    fs::create_directory(Folder / "Configs");
+    c.Make();
+    struct stat before {};
+    ASSERT_EQ(::lstat(config.c_str(), &before), 0);
+    ASSERT_EQ(RunChild("VXAgentChat"), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(config.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const std::string log = ReadBytes(Folder / "Logs" / "VXAgentChat.log");
+    const size_t said = log.find(" ERROR   Gen: Файл настроек \""_ansi + config.string() + "\" не прочитан: "_ansi + c.Cause);
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_LT(said, log.find("Проверка и регистрация необходимых типов фреймов"_ansi)) << "said at start";
+    EXPECT_EQ(log.find("Ошибка сохранения"_ansi), std::string::npos) << log;
+  }
 }
 
 TEST_F(MainWindowRun, FirstStartWithEmptyConfigsWritesTheExpectedFileAndASecondRunKeepsIt) {

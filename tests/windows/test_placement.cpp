@@ -2,10 +2,13 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <functional>
+
 #include "FormsTestApp.h"
 #include "RecordingDocument.h"
 #include "unConfigForm.h"
 #include "unExceptions.h"
+#include "unLogFormTree.h"
 #include "unVornForm.h"
 
 namespace {
@@ -168,6 +171,46 @@ TEST_F(PlacementTest, MissingAndInvalidValuesLeaveTheDesign) {
   EXPECT_EQ(form->Width(), 200);
   EXPECT_EQ(form->Height(), 90);
   EXPECT_EQ(form->WindowState(), 0);
+}
+
+// A stored side too small to reach every control (0, below zero, or smaller
+// than the controls or the layout need) gives way to the designed side, and
+// what is stored at the end is what was on the screen.
+TEST_F(PlacementTest, ASideTooSmallForTheControlsGivesWayToTheDesign) {
+  // The main window's design: four buttons of 75 x 16 placed by hand.
+  const auto buttonsForm = [] {
+    auto form = std::make_unique<TForm>();
+    form->SetClientSize(118, 255);
+    for (int i = 0; i < 4; ++i) (new TButton(form.get(), QStringLiteral("B")))->setGeometry(0, 16 * i, 75, 16);
+    return form;
+  };
+  // The log window's design: a layout, along the bottom of the screen.
+  const auto layoutForm = [] { return std::unique_ptr<TForm>(std::make_unique<TFormLog>()); };
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TForm>()> Make;
+    int Width, Height;
+  } cases[] = {
+      {"buttons, nothing", buttonsForm, 0, 0},         {"buttons, below zero", buttonsForm, -5, -5},
+      {"buttons, a pixel", buttonsForm, 1, 1},         {"buttons, too narrow and low", buttonsForm, 60, 50},
+      {"layout, nothing", layoutForm, 0, 0},           {"layout, a pixel", layoutForm, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto designed = c.Make();
+    designed->Show();
+    ProcessEvents();
+    Node->WriteInteger(u"Width", c.Width);
+    Node->WriteInteger(u"Height", c.Height);
+    auto form = c.Make();
+    ASSERT_TRUE(LoadFormPlacement(Node, form.get()));
+    form->Show();
+    ProcessEvents();
+    EXPECT_EQ(form->frameGeometry().size(), designed->frameGeometry().size());
+    ASSERT_TRUE(SaveFormPlacement(Node, form.get()));
+    EXPECT_EQ(Child(u"Width"), IntToWide(form->frameGeometry().width()));
+    EXPECT_EQ(Child(u"Height"), IntToWide(form->frameGeometry().height()));
+  }
 }
 
 TEST_F(PlacementTest, StoredCaptionReplacesTheDesignedOneEvenWhenEmpty) {
