@@ -252,7 +252,7 @@ int GraphFrames(const WideString& AFileName, const TGraphArea& AArea, const TGra
     return 0;
   } catch (const Exception& error) {
     Say(AErr, "Граф знаний \"%s\" не построен: %s"_ansi,
-        {server ? ServerUriForDisplay(AFileName) : AFileName, error.Message()});
+        {DataBaseNameForDisplay(AFileName), error.Message()});
     return 1;
   }
 }
