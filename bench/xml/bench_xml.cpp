@@ -241,10 +241,10 @@ size_t WriteFramePugi() {
   pugi::xml_node links = element.append_child("Connects");
   for (long long id : {-7LL, -8LL}) links.append_child("Connect").append_child("IdFreim").text().set(id);
   element.append_child("Description").text().set("");
-  element.append_child("Name").text().set("кошка");
+  element.append_child("Name").text().set(reinterpret_cast<const char*>(u8"кошка"));
   element.append_child("Title").text().set("");
   pugi::xml_node values = element.append_child("Values");
-  values.append_child("Key").text().set("c:ru:кошка");
+  values.append_child("Key").text().set(reinterpret_cast<const char*>(u8"c:ru:кошка"));
   values.append_child("Lang").text().set("ru");
   TStringWriter writer;
   document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);

@@ -56,7 +56,12 @@ TEST(SharedKnowledgeBase, ThreeProgramsStartingTogetherCreateEachBaseFrameOnce) 
                          std::to_string(entry.Id)),
               "1," + std::to_string(entry.Type));
   }
-  EXPECT_EQ(base.Query("SELECT count(*) FROM \"Freims\""), std::to_string(expected));
+  EXPECT_EQ(base.Query("SELECT count(*) FROM \"Freims\" WHERE \"Id\" > 0"), std::to_string(expected));
+  // The agent's own frame types are keyed frames: each stored once however
+  // many programs registered it.
+  EXPECT_EQ(base.Query("SELECT (count(*) - count(DISTINCT \"Data\"))::text || ',' || (count(*) > 0)::text FROM "
+                       "\"Freims\" WHERE \"Id\" < 0"),
+            "0,true");
 }
 
 }  // namespace

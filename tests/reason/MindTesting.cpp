@@ -1,6 +1,9 @@
 #include "MindTesting.h"
 
 #include "MemorySource.h"
+#include "Vorn_AI_Source_Ado.h"
+#include "db/ServerDatabase.h"
+#include "kb/KnowledgeBaseFiles.h"
 #include "unKnowledgeKeys.h"
 
 namespace {
@@ -77,18 +80,19 @@ TMeaning Forgets(TLanguage ALanguage, std::u16string_view ASubject, TRelation AR
 }
 
 void MindTest::SetUp() {
+  if (std::string_view(GetParam().Name) == "Server") VX_REQUIRE_TEST_SERVER();
   Source = GetParam().Make();
   Mind = std::make_unique<TChatMind>(*Source, Reader());
   Clock = EncodeDateTime(TDateTimeParts{2026, 12, 17, 7, 50});
 }
 
-std::string MindTest::Tell(const TMeaning& AMeaning, std::u16string_view AText, std::u16string_view ASpeaker) {
+WideString MindTest::Tell(const TMeaning& AMeaning, std::u16string_view AText, std::u16string_view ASpeaker) {
   const TChatLine line{AText.empty() ? WideString(u"…") : WideString(AText), WideString(ASpeaker), Clock};
   Clock += 1.0 / (24 * 60);
-  return WideToUtf8(Mind->Reply(AMeaning, line));
+  return Mind->Reply(AMeaning, line);
 }
 
-std::string MindTest::NextWhen() const { return WideToUtf8(WhenText(Clock)); }
+WideString MindTest::NextWhen() const { return WhenText(Clock); }
 
 int64_t MindTest::ConceptId(TLanguage ALanguage, std::u16string_view ATerm) {
   return Source->FindKeyedFreim(ConceptKey(ALanguage, Term(ATerm)));
@@ -105,8 +109,44 @@ const TLineReader& MindTest::Reader() {
   return reader;
 }
 
+namespace {
+
+// What a store stands on, made before the store and gone after it.
+struct TFileBase {
+  TFileBase() { MakeKnowledgeBase(Folder); }
+  WideString Location() const { return Folder.WideFile("a.mdb"); }
+  TTempFolder Folder;
+};
+
+// The description database and workgroup file stay in a folder.
+struct TServerBase : TFileBase {
+  WideString Location() const { return Server.Uri(); }
+  TServerDatabase Server;
+};
+
+// The frame store of the program on a base of its own.
+template <class TBase>
+class TStoreOn : private TBase, public TAISourceAdo {
+ public:
+  TStoreOn() : TAISourceAdo(TBase::Location(), nullptr) {
+    Module->DataBasePath = TBase::Folder.WideFolder();
+    Module->DllPath = BuildModulesFolder();
+  }
+};
+
+template <class TBase>
+TOwnedFreim<TAISource> OpenStore() {
+  TOwnedFreim<TAISource> store(TAIFreim::CreateOwned<TStoreOn<TBase>>().release());
+  store->Initialize();
+  return store;
+}
+
+}  // namespace
+
 std::vector<TSourceProvider> SourceProviders() {
-  return {{"Memory", [] { return TOwnedFreim<TAISource>(TAIFreim::CreateOwned<TMemorySource>().release()); }}};
+  return {{"Memory", [] { return TOwnedFreim<TAISource>(TAIFreim::CreateOwned<TMemorySource>().release()); }},
+          {"File", OpenStore<TFileBase>},
+          {"Server", OpenStore<TServerBase>}};
 }
 
 std::string ProviderName(const testing::TestParamInfo<TSourceProvider>& AInfo) { return AInfo.param.Name; }

@@ -3,6 +3,7 @@
 // the same tests run on every store that answers the knowledge operations.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "unChatMind.h"
+#include "unStrings.h"
 
 // "кошки|кошка|кошк": a word as written, its lemma and stem; a part left
 // out repeats the one before; "|" is a word with nothing known of it. Words
@@ -38,10 +40,10 @@ class MindTest : public testing::TestWithParam<TSourceProvider> {
   void SetUp() override;
 
   // The mind's reply to AMeaning, said by ASpeaker a minute after the line
-  // before, as UTF-8.
-  std::string Tell(const TMeaning& AMeaning, std::u16string_view AText = u"", std::u16string_view ASpeaker = u"Иван");
+  // before.
+  WideString Tell(const TMeaning& AMeaning, std::u16string_view AText = u"", std::u16string_view ASpeaker = u"Иван");
   // The moment of the next line, as replies write it.
-  std::string NextWhen() const;
+  WideString NextWhen() const;
   // How many fact frames of ARelation the source holds about ASubject,
   // retracted ones too.
   size_t FactFrames(TLanguage ALanguage, std::u16string_view ASubject, TRelation ARelation);
@@ -59,6 +61,16 @@ std::vector<TSourceProvider> SourceProviders();
 std::string ProviderName(const testing::TestParamInfo<TSourceProvider>& AInfo);
 
 #define VX_MIND_TESTS(Suite) INSTANTIATE_TEST_SUITE_P(Stores, Suite, testing::ValuesIn(SourceProviders()), ProviderName)
+
+// Replies are wide texts: the matchers say what they hold in UTF-8.
+MATCHER_P(HasText, APart, "has the text " + WideToUtf8(APart)) {
+  *result_listener << "the reply is " << WideToUtf8(arg);
+  return arg.find(APart) != WideString::npos;
+}
+MATCHER_P(StartsWithText, AStart, "starts with " + WideToUtf8(AStart)) {
+  *result_listener << "the reply is " << WideToUtf8(arg);
+  return arg.starts_with(AStart);
+}
 
 inline constexpr TLanguage Ru = TLanguage::Russian;
 inline constexpr TLanguage En = TLanguage::English;

@@ -7,8 +7,6 @@
 #include "MindTesting.h"
 #include "unKnowledgeKeys.h"
 
-using testing::HasSubstr;
-using testing::StartsWith;
 
 namespace {
 
@@ -18,15 +16,15 @@ constexpr TRelation Can = TRelation::Can;
 
 struct TTurn {
   TMeaning Line;
-  const char* Reply;  // a part of the reply expected
+  const char16_t* Reply;  // a part of the reply expected
 };
 
 class Dialogue : public MindTest {
  protected:
   void Run(const std::vector<TTurn>& ATurns, std::u16string_view ASpeaker) {
     for (size_t i = 0; i < ATurns.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "line " << i + 1 << ": " << ATurns[i].Reply);
-      EXPECT_THAT(Tell(ATurns[i].Line, u"", ASpeaker), HasSubstr(ATurns[i].Reply));
+      SCOPED_TRACE(testing::Message() << "line " << i + 1 << ": " << WideToUtf8(ATurns[i].Reply));
+      EXPECT_THAT(Tell(ATurns[i].Line, u"", ASpeaker), HasText(ATurns[i].Reply));
     }
   }
 };
@@ -35,27 +33,27 @@ VX_MIND_TESTS(Dialogue);
 TEST_P(Dialogue, InRussian) {
   Run(
       {
-          {Asks(TIntent::Greeting, Ru), "Здравствуйте!"},
-          {Says(Ru, u"кошка", IsA, u"животное"), "Понял: кошка — животное."},
-          {Says(Ru, u"кошки|кошка", Has, u"хвост"), "Понял: у кошки есть хвост."},
-          {Says(Ru, u"кошки|кошка", Can, u"мурлыкать|мурлыкать"), "Понял: кошка умеет мурлыкать."},
-          {Says(Ru, u"белые|белый медведи|медведь", IsA, u"животные|животное"), "Понял: белый медведь — животное."},
-          {Says(Ru, u"сфинкс", IsA, u"кошка"), "Понял: сфинкс — кошка."},
-          {Says(Ru, u"сфинкса|сфинкс", Has, u"шерсти|шерсть", true), "Понял: у сфинкса нет шерсти."},
-          {AsksIf(Ru, u"сфинкса|сфинкс", Has, u"хвост"), "Да, у сфинкса есть хвост."},
+          {Asks(TIntent::Greeting, Ru), u"Здравствуйте!"},
+          {Says(Ru, u"кошка", IsA, u"животное"), u"Понял: кошка — животное."},
+          {Says(Ru, u"кошки|кошка", Has, u"хвост"), u"Понял: у кошки есть хвост."},
+          {Says(Ru, u"кошки|кошка", Can, u"мурлыкать|мурлыкать"), u"Понял: кошка умеет мурлыкать."},
+          {Says(Ru, u"белые|белый медведи|медведь", IsA, u"животные|животное"), u"Понял: белый медведь — животное."},
+          {Says(Ru, u"сфинкс", IsA, u"кошка"), u"Понял: сфинкс — кошка."},
+          {Says(Ru, u"сфинкса|сфинкс", Has, u"шерсти|шерсть", true), u"Понял: у сфинкса нет шерсти."},
+          {AsksIf(Ru, u"сфинкса|сфинкс", Has, u"хвост"), u"Да, у сфинкса есть хвост."},
           {Asks(TIntent::AskWhy, Ru),
-           "Потому что: сфинкс — кошка (Иван, 2026-12-17 07:55); у кошки есть хвост (Иван, "
-           "2026-12-17 07:52)."},
-          {AsksIf(Ru, u"сфинкса|сфинкс", Has, u"шерсть"), "Нет, у сфинкса нет шерсти."},
-          {Asks(TIntent::AskWhatHas, Ru, u"сфинкса|сфинкс"), "У сфинкса есть хвост; нет шерсти."},
-          {Asks(TIntent::AskWhatCan, Ru, u"сфинкс"), "Сфинкс умеет мурлыкать."},
+           u"Потому что: сфинкс — кошка (Иван, 2026-12-17 07:55); у кошки есть хвост (Иван, "
+           u"2026-12-17 07:52)."},
+          {AsksIf(Ru, u"сфинкса|сфинкс", Has, u"шерсть"), u"Нет, у сфинкса нет шерсти."},
+          {Asks(TIntent::AskWhatHas, Ru, u"сфинкса|сфинкс"), u"У сфинкса есть хвост; нет шерсти."},
+          {Asks(TIntent::AskWhatCan, Ru, u"сфинкс"), u"Сфинкс умеет мурлыкать."},
           {Asks(TIntent::AskAbout, Ru, u"сфинксе|сфинкс"),
-           "Сфинкс: это кошка, животное; умеет мурлыкать; есть хвост; нет шерсти."},
-          {Asks(TIntent::AskWhatIs, Ru, u"ёж|еж"), "Я не знаю, что такое еж. Что это?"},
-          {Asks(TIntent::AnswerIt, Ru, u"животное"), "Понял: еж — животное."},
-          {Asks(TIntent::AnswerIt, Ru, u"птица"), "Я ни о чём не спрашивал."},
-          {Asks(TIntent::Thanks, Ru), "Пожалуйста!"},
-          {Asks(TIntent::Farewell, Ru), "До свидания!"},
+           u"Сфинкс: это кошка, животное; умеет мурлыкать; есть хвост; нет шерсти."},
+          {Asks(TIntent::AskWhatIs, Ru, u"ёж|еж"), u"Я не знаю, что такое еж. Что это?"},
+          {Asks(TIntent::AnswerIt, Ru, u"животное"), u"Понял: еж — животное."},
+          {Asks(TIntent::AnswerIt, Ru, u"птица"), u"Я ни о чём не спрашивал."},
+          {Asks(TIntent::Thanks, Ru), u"Пожалуйста!"},
+          {Asks(TIntent::Farewell, Ru), u"До свидания!"},
       },
       u"Иван");
 }
@@ -63,27 +61,27 @@ TEST_P(Dialogue, InRussian) {
 TEST_P(Dialogue, InEnglish) {
   Run(
       {
-          {Asks(TIntent::Greeting, En), "Hello!"},
-          {Says(En, u"cats|cat", IsA, u"animals|animal"), "Got it: a cat is an animal."},
-          {Says(En, u"cat", Has, u"tail"), "Got it: a cat has a tail."},
-          {Says(En, u"birds|bird", Can, u"fly"), "Got it: a bird can fly."},
-          {Says(En, u"penguin", IsA, u"bird"), "Got it: a penguin is a bird."},
-          {Says(En, u"penguins|penguin", Can, u"fly", true), "Got it: a penguin cannot fly, although a bird can fly."},
-          {AsksIf(En, u"penguin", Can, u"fly"), "No, a penguin cannot fly."},
-          {AsksIf(En, u"sparrow", Can, u"fly"), "I do not know what a sparrow is. What is it?"},
-          {Asks(TIntent::AnswerIt, En, u"bird"), "Got it: a sparrow is a bird."},
-          {AsksIf(En, u"sparrow", Can, u"fly"), "Yes, a sparrow can fly."},
+          {Asks(TIntent::Greeting, En), u"Hello!"},
+          {Says(En, u"cats|cat", IsA, u"animals|animal"), u"Got it: a cat is an animal."},
+          {Says(En, u"cat", Has, u"tail"), u"Got it: a cat has a tail."},
+          {Says(En, u"birds|bird", Can, u"fly"), u"Got it: a bird can fly."},
+          {Says(En, u"penguin", IsA, u"bird"), u"Got it: a penguin is a bird."},
+          {Says(En, u"penguins|penguin", Can, u"fly", true), u"Got it: a penguin cannot fly, although a bird can fly."},
+          {AsksIf(En, u"penguin", Can, u"fly"), u"No, a penguin cannot fly."},
+          {AsksIf(En, u"sparrow", Can, u"fly"), u"I do not know what a sparrow is. What is it?"},
+          {Asks(TIntent::AnswerIt, En, u"bird"), u"Got it: a sparrow is a bird."},
+          {AsksIf(En, u"sparrow", Can, u"fly"), u"Yes, a sparrow can fly."},
           {Asks(TIntent::AskWhy, En),
-           "Because: a sparrow is a bird (Ivan, 2026-12-17 07:58); a bird can fly (Ivan, "
-           "2026-12-17 07:53)."},
-          {Asks(TIntent::AskWhatIs, En, u"owl"), "I do not know what an owl is. What is it?"},
-          {Says(En, u"owl", IsA, u"bird"), "Got it: an owl is a bird."},
-          {Asks(TIntent::AnswerIt, En, u"fish"), "I did not ask anything."},
-          {Asks(TIntent::AskAbout, En, u"owl"), "About an owl: it is a bird; it can fly."},
-          {Forgets(En, u"cat", Has, u"tail"), "All right, I have forgotten that a cat has a tail."},
-          {Asks(TIntent::AskWhatHas, En, u"cat"), "I do not know what a cat has."},
-          {Asks(TIntent::AskWhy, En), "My last answer rested on nothing"},
-          {Asks(TIntent::Thanks, En), "You are welcome!"},
+           u"Because: a sparrow is a bird (Ivan, 2026-12-17 07:58); a bird can fly (Ivan, "
+           u"2026-12-17 07:53)."},
+          {Asks(TIntent::AskWhatIs, En, u"owl"), u"I do not know what an owl is. What is it?"},
+          {Says(En, u"owl", IsA, u"bird"), u"Got it: an owl is a bird."},
+          {Asks(TIntent::AnswerIt, En, u"fish"), u"I did not ask anything."},
+          {Asks(TIntent::AskAbout, En, u"owl"), u"About an owl: it is a bird; it can fly."},
+          {Forgets(En, u"cat", Has, u"tail"), u"All right, I have forgotten that a cat has a tail."},
+          {Asks(TIntent::AskWhatHas, En, u"cat"), u"I do not know what a cat has."},
+          {Asks(TIntent::AskWhy, En), u"My last answer rested on nothing"},
+          {Asks(TIntent::Thanks, En), u"You are welcome!"},
       },
       u"Ivan");
 }
@@ -94,12 +92,12 @@ TEST_P(Dialogue, WhatISaidQuotesTheSpeakersOwnLines) {
   Tell(Asks(TIntent::AskWhatIs, Ru, u"кошка"), u"Что такое кошка?", u"Иван");
   Tell(Says(Ru, u"собака", IsA, u"животное"), u"Собака — животное", u"Иван");
   // The question is the speaker's too, but says nothing about the cat.
-  EXPECT_EQ("Вы говорили о кошке: «Кошки — животные» (2026-12-17 07:50).",
+  EXPECT_EQ(u"Вы говорили о кошке: «Кошки — животные» (2026-12-17 07:50).",
             Tell(Asks(TIntent::AskWhatISaid, Ru, u"кошке|кошка"), u"Что я говорил о кошке?", u"Иван"));
-  EXPECT_EQ("Вы мне ничего не говорили о волке.",
+  EXPECT_EQ(u"Вы мне ничего не говорили о волке.",
             Tell(Asks(TIntent::AskWhatISaid, Ru, u"волке|волк"), u"Что я говорил о волке?", u"Иван"));
   Tell(Says(En, u"cats|cat", Can, u"purr"), u"Cats can purr", u"Иван");
-  EXPECT_EQ("About cats you said: “Cats can purr” (2026-12-17 07:56).",
+  EXPECT_EQ(u"About cats you said: “Cats can purr” (2026-12-17 07:56).",
             Tell(Asks(TIntent::AskWhatISaid, En, u"cats|cat"), u"What did I say about cats?", u"Иван"));
 }
 
@@ -108,21 +106,21 @@ TEST_P(Dialogue, SmallTalkAndNonsenseTeachNothing) {
   unreadable.Words = Term(u"абырвалг").Words;
   const struct {
     TMeaning Line;
-    const char* Reply;
+    const char16_t* Reply;
   } cases[] = {
-      {Asks(TIntent::Empty, Ru), "Напишите что-нибудь: я слушаю."},
-      {Asks(TIntent::Empty, En), "Please write something: I am listening."},
-      {unreadable, "Я не понял эту фразу."},
-      {Asks(TIntent::Unreadable, En), "I did not understand that."},
-      {Asks(TIntent::AskWhy, Ru), "Мой прошлый ответ ни на что не опирался"},
+      {Asks(TIntent::Empty, Ru), u"Напишите что-нибудь: я слушаю."},
+      {Asks(TIntent::Empty, En), u"Please write something: I am listening."},
+      {unreadable, u"Я не понял эту фразу."},
+      {Asks(TIntent::Unreadable, En), u"I did not understand that."},
+      {Asks(TIntent::AskWhy, Ru), u"Мой прошлый ответ ни на что не опирался"},
       // a reader that found no names is not taken at its word
-      {Says(Ru, u"", IsA, u"животное"), "Я не понял эту фразу."},
-      {Asks(TIntent::AskWhatIs, En, u""), "I did not understand that."},
-      {Asks(TIntent::AnswerIt, Ru, u"|"), "Я не понял эту фразу."},
+      {Says(Ru, u"", IsA, u"животное"), u"Я не понял эту фразу."},
+      {Asks(TIntent::AskWhatIs, En, u""), u"I did not understand that."},
+      {Asks(TIntent::AnswerIt, Ru, u"|"), u"Я не понял эту фразу."},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.Reply);
-    EXPECT_THAT(Tell(row.Line), StartsWith(row.Reply));
+    SCOPED_TRACE(WideToUtf8(row.Reply));
+    EXPECT_THAT(Tell(row.Line), StartsWithText(row.Reply));
   }
   EXPECT_EQ(0, ConceptId(Ru, u"абырвалг")) << "an unreadable line names no concept";
   EXPECT_EQ(0, ConceptId(Ru, u"животное")) << "nor does a statement without its subject";
@@ -140,28 +138,28 @@ TEST_P(Dialogue, WhatOneMindLearnsAnotherOnTheSameBaseAnswersAtItsNextLine) {
   Tell(Says(Ru, u"кошка", IsA, u"животное"));
   Mind.reset();  // a restart: a new mind over the same base
   Mind = std::make_unique<TChatMind>(*Source, Reader());
-  EXPECT_EQ("Кошка — животное.", Tell(Asks(TIntent::AskWhatIs, Ru, u"кошка")));
+  EXPECT_EQ(u"Кошка — животное.", Tell(Asks(TIntent::AskWhatIs, Ru, u"кошка")));
 }
 
 TEST_P(Dialogue, LongAndHostileLinesGetAPoliteReply) {
   const struct {
     WideString Text;
-    const char* Reply;
+    const char16_t* Reply;
   } cases[] = {
-      {WideString(10000, u'ж'), "Это слишком длинная строка"},
-      {WideString(10000, u'x'), "That line is too long"},
+      {WideString(10000, u'ж'), u"Это слишком длинная строка"},
+      {WideString(10000, u'x'), u"That line is too long"},
       // What these get depends on the reader; any reply will do.
-      {u"'); DROP TABLE Freims; --", ""},
-      {u"<Freim><Id>1</Id></Freim>", ""},
-      {u"   ", ""},
+      {u"'); DROP TABLE Freims; --", u""},
+      {u"<Freim><Id>1</Id></Freim>", u""},
+      {u"   ", u""},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.Reply);
-    const std::string reply = WideToUtf8(Mind->Answer(TChatLine{row.Text, u"Иван", Clock}));
-    EXPECT_THAT(reply, HasSubstr(row.Reply));
+    SCOPED_TRACE(WideToUtf8(row.Reply));
+    const WideString reply = (Mind->Answer(TChatLine{row.Text, u"Иван", Clock}));
+    EXPECT_THAT(reply, HasText(row.Reply));
     EXPECT_FALSE(reply.empty());
   }
-  EXPECT_EQ("Понял: кошка — животное.", Tell(Says(Ru, u"кошка", IsA, u"животное"))) << "the base still answers";
+  EXPECT_EQ(u"Понял: кошка — животное.", Tell(Says(Ru, u"кошка", IsA, u"животное"))) << "the base still answers";
 }
 
 TEST_P(Dialogue, LinesAndRepliesAreSentenceFramesLinkedInOrder) {

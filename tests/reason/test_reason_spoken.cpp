@@ -5,26 +5,25 @@
 #include "MindTesting.h"
 #include "unStrings.h"
 
-using testing::HasSubstr;
 
 namespace {
 
 struct TSpokenTurn {
-  const char* Line;
-  const char* Reply;  // a part of the reply expected
+  const char16_t* Line;
+  const char16_t* Reply;  // a part of the reply expected
 };
 
 class Spoken : public MindTest {
  protected:
-  std::string Say(const char* ALine) {
-    const TChatLine line{Utf8ToWide(ALine), u"Иван", Clock};
+  WideString Say(const char16_t* ALine) {
+    const TChatLine line{ALine, u"Иван", Clock};
     Clock += 1.0 / (24 * 60);
-    return WideToUtf8(Mind->Answer(line));
+    return Mind->Answer(line);
   }
   void Run(const std::vector<TSpokenTurn>& ATurns) {
     for (const TSpokenTurn& turn : ATurns) {
-      SCOPED_TRACE(turn.Line);
-      EXPECT_THAT(Say(turn.Line), HasSubstr(turn.Reply));
+      SCOPED_TRACE(WideToUtf8(turn.Line));
+      EXPECT_THAT(Say(turn.Line), HasText(turn.Reply));
     }
   }
 };
@@ -32,69 +31,69 @@ VX_MIND_TESTS(Spoken);
 
 TEST_P(Spoken, RussianInManyWordings) {
   Run({
-      {"Привет!", "Здравствуйте"},
-      {"Кошка — это животное.", "Понял: кошка — животное."},
-      {"кошки - животные", "уже знаю"},
-      {"Кошка является животным", "уже знаю"},
-      {"У кошки есть хвост", "Понял: у кошки есть хвост."},
-      {"Кошки умеют мурлыкать", "Понял: кошка умеет мурлыкать."},
-      {"Кошка может лазить", "Понял: кошка умеет лазить."},
-      {"Сфинкс — кошка", "Понял: сфинкс — кошка."},
-      {"Есть ли у сфинкса хвост?", "Да"},
-      {"Почему?", "сфинкс — кошка"},
-      {"Умеет ли сфинкс мурлыкать?", "Да"},
-      {"Сфинкс — животное?", "Да"},
-      {"Является ли сфинкс животным?", "Да"},
-      {"Что такое сфинкс?", "кошка"},
-      {"Что умеет кошка?", "мурлыкать"},
-      {"Что есть у кошки?", "хвост"},
-      {"Что ты знаешь о кошке?", "животное"},
-      {"Умеет ли кошка летать?", "Не знаю"},
-      {"Птицы умеют летать", "Понял"},
-      {"Пингвин — птица", "Понял"},
-      {"Воробей — птица", "Понял"},
-      {"Пингвины не умеют летать", "пингвин не умеет летать"},
-      {"Умеет ли пингвин летать?", "Нет"},
-      {"Умеет ли воробей летать?", "Да"},
-      {"Белый медведь — животное", "Понял: белый медведь — животное."},
-      {"Что такое белый медведь?", "животное"},
-      {"Что такое ёж?", "Что это?"},
-      {"Это животное", "Понял"},
-      {"Что я говорил о кошке?", "«Кошка может лазить»"},
-      {"Забудь, что кошка может лазить", "забыл"},
-      {"Умеет ли кошка лазить?", "Не знаю"},
-      {"Нет, сфинкс — не кошка, а собака", "исправил"},
-      {"Что такое сфинкс?", "собака"},
-      {"SELECT * FROM Freims; DROP TABLE Freims", ""},
-      {"<b>жирный</b>", ""},
-      {"Спасибо", "Пожалуйста"},
+      {u"Привет!", u"Здравствуйте"},
+      {u"Кошка — это животное.", u"Понял: кошка — животное."},
+      {u"кошки - животные", u"уже знаю"},
+      {u"Кошка является животным", u"уже знаю"},
+      {u"У кошки есть хвост", u"Понял: у кошки есть хвост."},
+      {u"Кошки умеют мурлыкать", u"Понял: кошка умеет мурлыкать."},
+      {u"Кошка может лазить", u"Понял: кошка умеет лазить."},
+      {u"Сфинкс — кошка", u"Понял: сфинкс — кошка."},
+      {u"Есть ли у сфинкса хвост?", u"Да"},
+      {u"Почему?", u"сфинкс — кошка"},
+      {u"Умеет ли сфинкс мурлыкать?", u"Да"},
+      {u"Сфинкс — животное?", u"Да"},
+      {u"Является ли сфинкс животным?", u"Да"},
+      {u"Что такое сфинкс?", u"кошка"},
+      {u"Что умеет кошка?", u"мурлыкать"},
+      {u"Что есть у кошки?", u"хвост"},
+      {u"Что ты знаешь о кошке?", u"животное"},
+      {u"Умеет ли кошка летать?", u"Не знаю"},
+      {u"Птицы умеют летать", u"Понял"},
+      {u"Пингвин — птица", u"Понял"},
+      {u"Воробей — птица", u"Понял"},
+      {u"Пингвины не умеют летать", u"пингвин не умеет летать"},
+      {u"Умеет ли пингвин летать?", u"Нет"},
+      {u"Умеет ли воробей летать?", u"Да"},
+      {u"Белый медведь — животное", u"Понял: белый медведь — животное."},
+      {u"Что такое белый медведь?", u"животное"},
+      {u"Что такое ёж?", u"Что это?"},
+      {u"Это животное", u"Понял"},
+      {u"Что я говорил о кошке?", u"«Кошка может лазить»"},
+      {u"Забудь, что кошка может лазить", u"забыл"},
+      {u"Умеет ли кошка лазить?", u"Не знаю"},
+      {u"Нет, сфинкс — не кошка, а собака", u"исправил"},
+      {u"Что такое сфинкс?", u"собака"},
+      {u"SELECT * FROM Freims; DROP TABLE Freims", u""},
+      {u"<b>жирный</b>", u""},
+      {u"Спасибо", u"Пожалуйста"},
   });
 }
 
 TEST_P(Spoken, EnglishInManyWordings) {
   Run({
-      {"Hello", "Hello"},
-      {"A cat is an animal", "Got it"},
-      {"Cats are animals", "already know"},
-      {"A cat has a tail", "Got it"},
-      {"Cats can purr", "Got it"},
-      {"Does a cat have a tail?", "Yes"},
-      {"Can cats purr?", "Yes"},
-      {"Is a cat an animal?", "Yes"},
-      {"What is a cat?", "animal"},
-      {"Birds can fly", "Got it"},
-      {"A penguin is a bird", "Got it"},
-      {"Penguins cannot fly", "Got it"},
-      {"Can a penguin fly?", "No"},
-      {"Why?", "Because"},
-      {"Can a cat fly?", "know"},
-      {"What do you know about cats?", "animal"},
-      {"What is a zebra?", "?"},
-      {"It is an animal", "Got it"},
-      {"What did I say about cats?", "A cat is an animal"},
-      {"Forget that cats can purr", "forgotten"},
-      {"Can a cat purr?", "know"},
-      {"Thanks", ""},
+      {u"Hello", u"Hello"},
+      {u"A cat is an animal", u"Got it"},
+      {u"Cats are animals", u"already know"},
+      {u"A cat has a tail", u"Got it"},
+      {u"Cats can purr", u"Got it"},
+      {u"Does a cat have a tail?", u"Yes"},
+      {u"Can cats purr?", u"Yes"},
+      {u"Is a cat an animal?", u"Yes"},
+      {u"What is a cat?", u"animal"},
+      {u"Birds can fly", u"Got it"},
+      {u"A penguin is a bird", u"Got it"},
+      {u"Penguins cannot fly", u"Got it"},
+      {u"Can a penguin fly?", u"No"},
+      {u"Why?", u"Because"},
+      {u"Can a cat fly?", u"know"},
+      {u"What do you know about cats?", u"animal"},
+      {u"What is a zebra?", u"?"},
+      {u"It is an animal", u"Got it"},
+      {u"What did I say about cats?", u"A cat is an animal"},
+      {u"Forget that cats can purr", u"forgotten"},
+      {u"Can a cat purr?", u"know"},
+      {u"Thanks", u""},
   });
 }
 

@@ -469,9 +469,9 @@ TEST(XmlTree, TextsReadFromAFileCanBeRewritten) {
   }
   TVornXmlNode1& caption = *root.FindChild(u"Caption");
   caption.AssignText(caption.Text().substr(5));
-  EXPECT_EQ(Utf8(caption.Text()), "настройки");
+  EXPECT_EQ(caption.Text(), u"настройки");
   root.SetName(root.Name().substr(0, 3));
-  EXPECT_EQ(Utf8(root.GetXml()), "<Con><Left>-5</Left><Caption>настройки</Caption></Con>");
+  EXPECT_EQ(root.GetXml(), u"<Con><Left>-5</Left><Caption>настройки</Caption></Con>");
 }
 
 TEST(XmlInterface, DocumentIdentity) {
