@@ -5,188 +5,57 @@
 // in turns, on the same file, and are judged on the CPU time of batches:
 // the rows give operations per CPU millisecond, medians of the pairs. The
 // look-ups ask for a working set spread over the base (TBase).
-#include <sqlite3.h>
-
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <random>
-#include <stdexcept>
-#include <string>
-#include <unordered_set>
-#include <vector>
 
+#include "KbBases.h"
 #include "PairedCpuRuns.h"
-#include "TempFolder.h"
-#include "Vorn_AI_Source_Ado.h"
-#include "aiFreimContent.h"
-#include "aiValuesFreim.h"
-#include "unKbFiles.h"
 #include "unKbFrameRows.h"
-#include "unKbKnowledge.h"
 #include "unKbWorkgroup.h"
-#include "unPaths.h"
 
 namespace {
 
 constexpr int Repetitions = 15;
 constexpr int Batch = 2000;
-constexpr int WorkingSet = 100;
-constexpr int FactType = 85;
-constexpr int64_t FirstFact = 1024;
-// The share of frames without content (for LoadFreim), after the facts.
-constexpr int PlainShare = 10;
 
-void Check(int ACode, sqlite3* ADatabase) {
-  if (ACode != SQLITE_OK && ACode != SQLITE_DONE && ACode != SQLITE_ROW)
-    throw std::runtime_error(sqlite3_errmsg(ADatabase));
-}
-
-struct TStatement {
-  TStatement(sqlite3* ADatabase, const char* ASql) : Database(ADatabase) {
-    Check(sqlite3_prepare_v3(ADatabase, ASql, -1, SQLITE_PREPARE_PERSISTENT, &Handle, nullptr), ADatabase);
-  }
-  ~TStatement() { sqlite3_finalize(Handle); }
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-  sqlite3* Database;
-  sqlite3_stmt* Handle = nullptr;
-};
-
-// A base of about AFrames frames: concepts (keyed), and as many facts, each
-// linking to two concepts (a fact and its link frame), so that every
-// concept has two facts linking to it; then a tenth of frames without
-// content.
-void CopyFrameTable(sqlite3* ADatabase) {
+// The C API inserts into a table of its own, made as "Freims" is and holding
+// as many rows, so that neither side takes the other's ids.
+void CopyFrameTable(const std::string& AFile) {
+  sqlite3* db = nullptr;
+  CheckSqlite(sqlite3_open(AFile.c_str(), &db), db);
   sqlite3_stmt* ddl = nullptr;
-  Check(sqlite3_prepare_v2(ADatabase, "SELECT sql FROM sqlite_master WHERE name = 'Freims'", -1, &ddl, nullptr),
-        ADatabase);
-  Check(sqlite3_step(ddl), ADatabase);
+  CheckSqlite(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'Freims'", -1, &ddl, nullptr),
+        db);
+  CheckSqlite(sqlite3_step(ddl), db);
   std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(ddl, 0));
   sqlite3_finalize(ddl);
   sql.replace(sql.find("\"Freims\""), 8, "\"RawFreims\"");
-  Check(sqlite3_exec(ADatabase, sql.c_str(), nullptr, nullptr, nullptr), ADatabase);
-  Check(sqlite3_exec(ADatabase,
+  CheckSqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+  CheckSqlite(sqlite3_exec(db,
                      "INSERT INTO RawFreims (Id, Typ, DTCreate, DataSize, ConnectCount) "
                      "SELECT Id, Typ, DTCreate, DataSize, ConnectCount FROM Freims",
                      nullptr, nullptr, nullptr),
-        ADatabase);
+        db);
+  sqlite3_close(db);
 }
-
-class TBase {
- public:
-  TBase(const TTempFolder& AFolder, int AFrames) : File(AFolder.File("kb-" + std::to_string(AFrames) + ".mdb")) {
-    CreateDataDatabase(Utf8ToWide(File));
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(File.c_str(), &db), db);
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    {
-      TStatement frame(db, "INSERT INTO Freims VALUES (?, ?, 46000.5, ?, ?, ?)");
-      TStatement link(db, "INSERT INTO Connects VALUES (?, ?)");
-      const auto insert = [&](int64_t AId, int64_t AType, int64_t ALinks, const WideString* AContent) {
-        const std::string data = AContent ? WideToUtf8(*AContent) : std::string();
-        sqlite3_bind_int64(frame.Handle, 1, AId);
-        sqlite3_bind_int64(frame.Handle, 2, AType);
-        sqlite3_bind_int64(frame.Handle, 3, AContent ? FreimContentLength(*AContent) : 0);
-        sqlite3_bind_int64(frame.Handle, 4, ALinks);
-        if (AContent)
-          sqlite3_bind_text(frame.Handle, 5, data.data(), static_cast<int>(data.size()), SQLITE_STATIC);
-        else
-          sqlite3_bind_null(frame.Handle, 5);
-        Check(sqlite3_step(frame.Handle), db);
-        sqlite3_reset(frame.Handle);
-      };
-      const auto connect = [&](int64_t AId, int64_t ATarget) {
-        sqlite3_bind_int64(link.Handle, 1, AId);
-        sqlite3_bind_int64(link.Handle, 2, ATarget);
-        Check(sqlite3_step(link.Handle), db);
-        sqlite3_reset(link.Handle);
-      };
-      const auto keyed = [&](const WideString& AKey, TAIFreim& AFreim) {
-        int64_t id = KeyedId(AKey);
-        while (!FTaken.insert(id).second) id = id == -1 ? INT32_MIN : id + 1;
-        AFreim.Id = id;
-        const WideString content = FreimContent(AFreim, AKey);
-        insert(id, AFreim.Type, 0, &content);
-        return id;
-      };
-      auto type = TAIFreim::CreateShared<TAIFreimNamed>(nullptr, int64_t{0});
-      type->Name = LinkTypeName;
-      type->Type = 1;
-      const int64_t linkType = keyed(TypeKey(LinkTypeName), *type);
-
-      const int plain = AFrames / PlainShare;
-      const int concepts = (AFrames - plain) / 3;
-      for (int i = 0; i < concepts; ++i) {
-        auto meaning = TAIFreim::CreateShared<TAIValuesFreim>(nullptr, int64_t{0});
-        meaning->Type = 83;
-        meaning->Name = u"понятие " + IntToWide(i);
-        meaning->SetValue(u"Lang", u"ru");
-        Keys.push_back(u"c:ru:" + IntToWide(i));
-        Concepts.push_back(keyed(Keys.back(), *meaning));
-      }
-      for (int i = 0; i < concepts; ++i) {
-        const int64_t id = FirstFact + 2 * i;
-        auto fact = TAIFreim::CreateShared<TAIValuesFreim>(nullptr, id);
-        fact->Type = FactType;
-        fact->Name = u"факт " + IntToWide(i);
-        fact->SetValue(u"Relation", u"is-a");
-        const WideString content = FreimContent(*fact);
-        insert(id, FactType, 2, &content);
-        insert(id + 1, linkType, 1, nullptr);
-        connect(id, Concepts[i]);
-        connect(id + 1, Concepts[(i + 1) % concepts]);
-        Facts.push_back(id);
-      }
-      for (int i = 0; i < plain; ++i) {
-        PlainIds.push_back(FirstFact + 2 * concepts + i);
-        insert(PlainIds.back(), 1, 0, nullptr);
-      }
-    }
-    // The C API inserts into a table of its own, made as "Freims" is and
-    // holding as many rows, so that neither side takes the other's ids.
-    CopyFrameTable(db);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-  }
-
-  // What the look-ups ask for: WorkingSet of each kind, spread over the
-  // whole base, so that both sizes measure the index path with their pages
-  // in SQLite's cache, and not the system's reads of cold pages.
-  void ChooseWorkingSet(std::mt19937& ARandom) {
-    const auto choose = [&](auto& AAll) {
-      std::decay_t<decltype(AAll)> chosen;
-      for (int i = 0; i < WorkingSet; ++i)
-        chosen.push_back(AAll[std::uniform_int_distribution<size_t>(0, AAll.size() - 1)(ARandom)]);
-      AAll = std::move(chosen);
-    };
-    choose(Keys), choose(Concepts), choose(Facts), choose(PlainIds);
-  }
-
-  std::string File;
-  std::vector<WideString> Keys;
-  std::vector<int64_t> Concepts, Facts, PlainIds;
-
- private:
-  std::unordered_set<int64_t> FTaken;
-};
 
 // The C API side on its own connection to the same file, set up as the
 // store's.
 class TRaw {
  public:
   explicit TRaw(const std::string& AFile) {
-    Check(sqlite3_open_v2(AFile.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr), Db);
-    Check(sqlite3_exec(Db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), Db);
-    Frame = std::make_unique<TStatement>(Db, SQLiteFrameSql);
-    Links = std::make_unique<TStatement>(Db, SQLiteLinksSql);
-    LinksOf = std::make_unique<TStatement>(Db, SQLiteLinksOfSql);
-    LinkingTo = std::make_unique<TStatement>(Db, SQLiteLinkingToSql);
-    Insert = std::make_unique<TStatement>(
+    CheckSqlite(sqlite3_open_v2(AFile.c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr), Db);
+    CheckSqlite(sqlite3_exec(Db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), Db);
+    Frame = std::make_unique<TPreparedSql>(Db, SQLiteFrameSql);
+    Links = std::make_unique<TPreparedSql>(Db, SQLiteLinksSql);
+    LinksOf = std::make_unique<TPreparedSql>(Db, SQLiteLinksOfSql);
+    LinkingTo = std::make_unique<TPreparedSql>(Db, SQLiteLinkingToSql);
+    Insert = std::make_unique<TPreparedSql>(
         Db, "INSERT INTO RawFreims (Id, Typ, ConnectCount, DataSize, DTCreate) VALUES (?, ?, ?, ?, ?)");
     sqlite3_stmt* largest = nullptr;
-    Check(sqlite3_prepare_v2(Db, "SELECT max(Id) FROM RawFreims", -1, &largest, nullptr), Db);
-    Check(sqlite3_step(largest), Db);
+    CheckSqlite(sqlite3_prepare_v2(Db, "SELECT max(Id) FROM RawFreims", -1, &largest, nullptr), Db);
+    CheckSqlite(sqlite3_step(largest), Db);
     NextId = sqlite3_column_int64(largest, 0) + 1;
     sqlite3_finalize(largest);
   }
@@ -256,7 +125,7 @@ class TRaw {
     sqlite3_bind_int64(s, 3, 0);
     sqlite3_bind_int64(s, 4, 0);
     sqlite3_bind_double(s, 5, Now());
-    Check(sqlite3_step(s), Db);
+    CheckSqlite(sqlite3_step(s), Db);
     sqlite3_reset(s);
   }
 
@@ -270,18 +139,9 @@ class TRaw {
   }
 
   sqlite3* Db = nullptr;
-  std::unique_ptr<TStatement> Frame, Links, LinksOf, LinkingTo, Insert;
+  std::unique_ptr<TPreparedSql> Frame, Links, LinksOf, LinkingTo, Insert;
   int64_t NextId = 0;
 };
-
-TOwnedFreim<TAISourceAdo> OpenStore(const TTempFolder& AFolder, const std::string& AFile) {
-  auto store = TAIFreim::CreateOwned<TAISourceAdo>(Utf8ToWide(AFile), nullptr);
-  store->Module->DataBasePath = AFolder.WideFolder();
-  store->Module->DllPath = ExecutableFolder() + u"../Modules/";
-  store->Initialize();
-  if (!store->FreimsTable || !store->FreimsTable->Active()) throw std::runtime_error("store not ready");
-  return store;
-}
 
 // Operations per CPU millisecond of ABatch runs of AOperation.
 double OpsPerCpuMs(const std::function<void(int)>& AOperation, int ABatch = Batch) {
@@ -309,6 +169,7 @@ int main() {
   CreateWorkgroupFile(folder.WideFile("tuvek.mdw"), DataBasePasswordDefault);
   const double building = ProcessCpuNs();
   TBase small(folder, 1000), large(folder, 1000000);
+  CopyFrameTable(small.File), CopyFrameTable(large.File);
   std::printf("bases built in %.1f s of CPU\n", (ProcessCpuNs() - building) / 1e9);
   std::array<TSide, 2> sides{TSide{OpenStore(folder, small.File), std::make_unique<TRaw>(small.File), &small},
                              TSide{OpenStore(folder, large.File), std::make_unique<TRaw>(large.File), &large}};
