@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "EventLoopSteps.h"
 #include "PrivateDesk.h"
 #include "e2e/RunLayout.h"
 #include "unLogDocumentForm.h"
@@ -46,13 +47,6 @@ double ThreadCpuUs() {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// Runs the loop until a pass finds nothing to do.
-void DrainEvents() {
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  for (int pass = 0; pass < 1000 && dispatcher->processEvents(QEventLoop::AllEvents); ++pass) {
-  }
-}
-
 const TFormLog& LogWindowOf(TFormMain& AMainForm) {
   for (const auto& document : AMainForm.LogDocuments->Documents)
     if (auto* window = dynamic_cast<TLogForm*>(document.get())) return *window->Window;
@@ -75,16 +69,6 @@ std::vector<TLineCost> SendLines(TFormMain& AMainForm) {
     costs.push_back({wallUs, ThreadCpuUs() - cpu, static_cast<long>(log.Lines.size())});
   }
   return costs;
-}
-
-// Runs AWork once, when the loop first has nothing left to do.
-void WhenFirstIdle(const std::function<void()>& AWork) {
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection, AWork] {
-    QObject::disconnect(*connection);
-    QTimer::singleShot(0, AWork);
-  });
 }
 
 // The child: the program as its entry runs it, the lines sent once its loop

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "EventLoopSteps.h"
 #include "PairedCpuRuns.h"
 #include "PrivateDesk.h"
 #include "e2e/RunLayout.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr char RoleVariable[] = "VX_CHATREPLY_ROLE";
 constexpr int PairCount = 500;
-
-void DrainEvents() {
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  for (int pass = 0; pass < 1000 && dispatcher->processEvents(QEventLoop::AllEvents); ++pass) {
-  }
-}
 
 // Sends one line; with AAnswered, waits for the agent's reply. The process
 // CPU time it took, in ms.
@@ -46,16 +41,6 @@ double SendLine(TFormMain& AMainForm, const int& ASaid, int ALine, bool AAnswere
   while (AAnswered && ASaid == before) dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
   DrainEvents();
   return (ProcessCpuNs() - cpu) / 1e6;
-}
-
-// Runs AWork once, when the loop first has nothing left to do.
-void WhenFirstIdle(const std::function<void()>& AWork) {
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [connection, AWork] {
-    QObject::disconnect(*connection);
-    QTimer::singleShot(0, AWork);
-  });
 }
 
 // The child: the program as its entry runs it; once the agent's knowledge
