@@ -87,10 +87,10 @@ int main() {
   TMindBase small(folder, 1000, reader), large(folder, 1000000, reader);
   std::printf("bases built and taught in %.1f s of CPU\n", (ProcessCpuNs() - building) / 1e9);
   const std::vector<TLineKind> kinds = {
-      {"a question (\"Что такое воробей?\")", [](TMindBase& B) { B.Expect(u"Что такое воробей?", u"птица"); }},
-      {"a question answered 3 is-a steps up (\"Умеет ли городской воробей летать?\")",
+      {"a question (what is a sparrow)", [](TMindBase& B) { B.Expect(u"Что такое воробей?", u"птица"); }},
+      {"a question answered 3 is-a steps up (can a city sparrow fly)",
        [](TMindBase& B) { B.Expect(u"Умеет ли городской воробей летать?", u"Да"); }},
-      {"a statement of a new fact (\"<new word> — животное\")",
+      {"a statement of a new fact (<new word> is an animal)",
        [](TMindBase& B) { B.Expect(FreshWord(B.Statements++) + u" — животное", u"Понял"); }},
   };
   std::array<TMindBase*, 2> bases = {&small, &large};
