@@ -80,7 +80,8 @@ TEST_F(Package, DeclaresItsDependenciesAndHoldsTheRunLayout) {
   const TRun info = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--info"), Q(Deb)});
   ASSERT_EQ(info.ExitCode, 0) << info.Err;
   for (const char* field : {"Package: vxagentchat", "Version: " VX_VERSION, "Architecture: amd64", "libqt6widgets6",
-                            "libqt6dbus6", "libsqlite3-0", "libgcrypt20", "libpq5"})
+                            "libqt6dbus6", "libsqlite3-0", "libgcrypt20", "libpq5", "hunspell-ru",
+                            "hunspell-en-us", "libhunspell", "libstemmer0d"})
     EXPECT_NE(info.Out.find(field), std::string::npos) << field << "\n" << info.Out;
 
   for (const char* file : {"/usr/lib/vxagentchat/bin/VXAgentChat", "/usr/lib/vxagentchat/bin/ZEL_LogSystem",
