@@ -28,7 +28,7 @@ TMeaning WithStatement(TIntent AIntent, TLanguage ALanguage, std::u16string_view
   TMeaning meaning;
   meaning.Intent = AIntent;
   meaning.Language = ALanguage;
-  meaning.Statement = TStatement{Term(ASubject), ARelation, Term(AObject), ANegated};
+  meaning.Statement = TStatement{Term(ASubject), ARelation, Term(AObject), ANegated, {}};
   AddWords(meaning, meaning.Statement.Subject);
   AddWords(meaning, meaning.Statement.Object);
   return meaning;
