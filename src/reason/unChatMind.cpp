@@ -73,7 +73,10 @@ WideString TChatMind::Reply(const TMeaning& AMeaning, const TChatLine& ALine) {
   const int64_t line = FMemory.StoreLine(ALine, complete ? Mentioned(AMeaning) : std::vector<int64_t>());
   TMindReply reply = Respond(AMeaning, complete, ALine, line);
   FMemory.StoreReply(reply.Text, ALine.When, line, reply.Support);
-  if (AMeaning.Intent != TIntent::AskWhy) FLastSupport = std::move(reply.Support);
+  if (AMeaning.Intent != TIntent::AskWhy) {
+    FLastSupport = std::move(reply.Support);
+    FLastLanguage = AMeaning.Language;
+  }
   FAskedBack = std::move(reply.Asked);
   return reply.Text;
 }
@@ -122,7 +125,8 @@ TMindReply TChatMind::Respond(const TMeaning& AMeaning, bool AComplete, const TC
 
 TMindReply TChatMind::Explain(TLanguage ALanguage) const {
   if (FLastSupport.empty()) return PlainReply(ReplyTexts::NothingToExplain(ALanguage));
-  return TMindReply{ReplyTexts::Because(ALanguage, FLastSupport), FLastSupport, {}};
+  // The statements are worded in the language they were learned in.
+  return TMindReply{ReplyTexts::Because(FLastLanguage, FLastSupport), FLastSupport, {}};
 }
 
 TMindReply TChatMind::AnswerAskedBack(const TMeaning& AMeaning, const TUtterance& AUtterance) {

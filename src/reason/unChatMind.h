@@ -46,7 +46,8 @@ class TChatMind {
   TDialogueMemory FMemory;
   TTeacher FTeacher;
   TAnswerer FAnswerer;
-  // What the last answer rested on, for "why?".
+  // What the last answer rested on, and its language, for "why?".
   std::vector<TFact> FLastSupport;
+  TLanguage FLastLanguage = TLanguage::Russian;
   std::optional<TAskedBack> FAskedBack;
 };

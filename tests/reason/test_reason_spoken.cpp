@@ -92,6 +92,7 @@ TEST_P(Spoken, EnglishInManyWordings) {
       {u"A penguin is a bird", u"Got it"},
       {u"Penguins cannot fly", u"Got it"},
       {u"Can a penguin fly?", u"No"},
+      {u"Почему?", u"Because: a penguin cannot fly"},
       {u"Why?", u"Because"},
       {u"Can a cat fly?", u"know"},
       {u"What do you know about cats?", u"animal"},
