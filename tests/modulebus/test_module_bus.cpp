@@ -209,11 +209,16 @@ TEST_F(ModuleOnTheBus, AFollowerHearsBothSidesOfTheDialogue) {
     });
   };
   ASSERT_TRUE(hears(WorkName));
+  // The monitor subscribes only once it has found the name's owner: a line
+  // said through the bus and heard back shows that it listens.
+  RunToEnd(QStringLiteral("gdbus"), GdbusCall({QStringLiteral("Vorn.VX.IVXAgentChat.Say"), QStringLiteral("probe")}));
+  ASSERT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewReply ('probe',)"))) << heard.toStdString();
+  heard.clear();
   TFormChat& form = *Module->AIAgentChat->Form;
   form.EditIn->SetText(u"hello");
   QTest::keyClick(form.EditIn, Qt::Key_Return);
-  ASSERT_TRUE(WaitUntil([&] { return Dialogue().count(QStringLiteral("Chat: ")) == 1; }));
-  const QString reply = Dialogue().section(QStringLiteral("Chat: "), 1);
+  ASSERT_TRUE(WaitUntil([&] { return Dialogue().count(QStringLiteral("Chat: ")) == 2; }));
+  const QString reply = Dialogue().section(QStringLiteral("Chat: "), 2);
   EXPECT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewText ('hello',)"))) << heard.toStdString();
   EXPECT_TRUE(hears(QStringLiteral("Vorn.VX.IVXAgentChat.NewReply (")) && heard.contains(reply.left(20)))
       << heard.toStdString();
