@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "EventLoopSteps.h"
+#include "ChatBenchSteps.h"
 #include "PrivateDesk.h"
 #include "e2e/RunLayout.h"
 #include "unLogDocumentForm.h"
@@ -182,10 +182,7 @@ int main(int argc, char** argv) {
     const TRunLayout layout;
     {
       const TPrivateDesk desk;
-      QProcessEnvironment onScreen = QProcessEnvironment::systemEnvironment();
-      onScreen.insert(QStringLiteral("DISPLAY"), QString::fromStdString(desk.Display()));
-      onScreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-      Report("X + WM", RunChild(layout.Program(), onScreen));
+      Report("X + WM", RunChild(layout.Program(), OnScreen(desk)));
     }
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

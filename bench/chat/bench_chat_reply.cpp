@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "EventLoopSteps.h"
+#include "ChatBenchSteps.h"
 #include "PairedCpuRuns.h"
 #include "PrivateDesk.h"
 #include "e2e/RunLayout.h"
@@ -93,11 +93,8 @@ int main(int argc, char** argv) {
   try {
     const TRunLayout layout;
     const TPrivateDesk desk;
-    QProcessEnvironment onScreen = QProcessEnvironment::systemEnvironment();
-    onScreen.insert(QStringLiteral("DISPLAY"), QString::fromStdString(desk.Display()));
-    onScreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     PrintBenchRow("chat line with the agent's reply against answers off (X + WM), process CPU per line",
-                  RunChild(layout.Program(), onScreen), "ms", "<= 5");
+                  RunChild(layout.Program(), OnScreen(desk)), "ms", "<= 5");
   } catch (const std::exception& AError) {
     std::fprintf(stderr, "bench_chat_reply: %s\n", AError.what());
     return 1;

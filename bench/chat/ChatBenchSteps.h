@@ -1,12 +1,24 @@
-// Steps of a running event loop that the chat benchmarks take the way a
-// user's program meets them.
+// What the chat benchmarks share: the program's environment on the private
+// X screen, and steps of a running event loop taken the way a user's program
+// meets them.
 #pragma once
 
 #include <QAbstractEventDispatcher>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+#include "PrivateDesk.h"
+
+// This process's environment with the program shown on ADesk's screen.
+inline QProcessEnvironment OnScreen(const TPrivateDesk& ADesk) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(ADesk.Display()));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  return environment;
+}
 
 // Runs the loop until a pass finds nothing to do.
 inline void DrainEvents() {
