@@ -33,9 +33,7 @@ class TAttributeSetter {
 
   void Add(std::u16string_view AName, std::u16string_view AValue) {
     if (FCollected == Collected) Flush();
-    FNames[FCollected] = AName;
-    FValues[FCollected] = AValue;
-    ++FCollected;
+    FItems[FCollected++] = {AName.data(), AName.size(), AValue.data(), AValue.size()};
   }
 
   void Flush() {
@@ -43,12 +41,21 @@ class TAttributeSetter {
     // growing it by a few at a time would copy it over and over.
     const size_t needed = FTarget.Count() + FCollected;
     if (needed > FTarget.Capacity()) FTarget.Reserve(std::max(needed, 2 * FTarget.Capacity()));
-    for (size_t i = 0; i < FCollected; ++i) Set(FNames[i], FValues[i]);
+    for (size_t i = 0; i < FCollected; ++i)
+      Set({FItems[i].Name, FItems[i].NameSize}, {FItems[i].Value, FItems[i].ValueSize});
     FCollected = 0;
   }
 
  private:
   using TIndex = std::unordered_map<WideString, size_t>;
+  // Plain fields, left uninitialised until added: clearing the collected
+  // views for every tag cost more than splitting the tag.
+  struct TCollectedAttribute {
+    const char16_t* Name;
+    size_t NameSize;
+    const char16_t* Value;
+    size_t ValueSize;
+  };
   static constexpr size_t Collected = 8;
   static constexpr size_t IndexFrom = 16;
 
@@ -76,8 +83,7 @@ class TAttributeSetter {
 
   TAttributeTarget& FTarget;
   std::unique_ptr<TIndex> FIndex;
-  std::u16string_view FNames[Collected];
-  std::u16string_view FValues[Collected];
+  TCollectedAttribute FItems[Collected];
   size_t FCollected = 0;
 };
 
