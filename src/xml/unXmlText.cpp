@@ -41,8 +41,12 @@ class TAttributeSetter {
     // growing it by a few at a time would copy it over and over.
     const size_t needed = FTarget.Count() + FCollected;
     if (needed > FTarget.Capacity()) FTarget.Reserve(std::max(needed, 2 * FTarget.Capacity()));
-    for (size_t i = 0; i < FCollected; ++i)
-      Set({FItems[i].Name, FItems[i].NameSize}, {FItems[i].Value, FItems[i].ValueSize});
+    if (FTarget.Count() == 0 && CollectedDistinct()) {
+      // The common tag of a new node: nothing to look up.
+      for (size_t i = 0; i < FCollected; ++i) FTarget.Append(NameAt(i), ValueAt(i));
+    } else {
+      for (size_t i = 0; i < FCollected; ++i) Set(NameAt(i), ValueAt(i));
+    }
     FCollected = 0;
   }
 
@@ -58,6 +62,21 @@ class TAttributeSetter {
   };
   static constexpr size_t Collected = 8;
   static constexpr size_t IndexFrom = 16;
+
+  std::u16string_view NameAt(size_t AIndex) const noexcept { return {FItems[AIndex].Name, FItems[AIndex].NameSize}; }
+  std::u16string_view ValueAt(size_t AIndex) const noexcept {
+    return {FItems[AIndex].Value, FItems[AIndex].ValueSize};
+  }
+
+  // Whether the collected names are all given and differ from each other.
+  bool CollectedDistinct() const noexcept {
+    for (size_t i = 0; i < FCollected; ++i) {
+      if (FItems[i].NameSize == 0) return false;
+      for (size_t j = 0; j < i; ++j)
+        if (EqualXmlText(NameAt(i), NameAt(j))) return false;
+    }
+    return true;
+  }
 
   void Set(std::u16string_view AName, std::u16string_view AValue) {
     if (AName.empty()) return;
@@ -226,6 +245,9 @@ std::u16string_view SplitTagText(std::u16string_view ATagText, size_t ASpace, TA
       value = rest.substr(0, end);
       rest.remove_prefix(end != npos ? end + 1 : rest.size());
     }
+    // Attributes are parted by single spaces: the trim then has nothing
+    // left to look at.
+    while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
     rest = TrimXmlView(rest, xtBoth);
     setter.Add(name, value);
   }
