@@ -191,7 +191,12 @@ class TContentReader {
   void Open(TVornXmlNode1& ANode, std::u16string_view AEndName) {
     // An element whose content is empty from the start has none.
     if (FCursor.AtEnd()) FEmptyOpened = true;
-    FOpen.push_back({&ANode, AEndName, FPending.size()});
+    // Field by field: a whole element built aside and copied in stalls on
+    // reading back what was just written.
+    TOpenElement& element = FOpen.emplace_back();
+    element.Node = &ANode;
+    element.EndName = AEndName;
+    element.FirstPending = FPending.size();
   }
 
   // Hands the innermost open element its waiting children and drops it.
