@@ -36,8 +36,6 @@ void LeaveDocument(TVornXmlNode1& ANode) {
 
 // ---- TVornXmlCollection ----
 
-TVornXmlCollection::TVornXmlCollection(TVornXmlNode1* AOwner) : Owner(AOwner) {}
-
 // The owner frees the nodes: only it knows whether the arena goes too.
 TVornXmlCollection::~TVornXmlCollection() = default;
 

@@ -176,7 +176,7 @@ inline constexpr TGUID IID_IVornXmlNodes = TGUID::FromString("{6FB37F9F-079B-4EE
 // that the node makes on first request: most nodes are never asked for it.
 class TVornXmlCollection {
  public:
-  explicit TVornXmlCollection(TVornXmlNode1* AOwner);
+  explicit TVornXmlCollection(TVornXmlNode1* AOwner) noexcept : Owner(AOwner) {}
   TVornXmlCollection(const TVornXmlCollection&) = delete;
   TVornXmlCollection& operator=(const TVornXmlCollection&) = delete;
   ~TVornXmlCollection();

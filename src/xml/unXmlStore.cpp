@@ -43,13 +43,6 @@ TXmlArena& TXmlStore::Arena(TVornXmlNode1& ANode) {
   return *ANode.FArena;
 }
 
-std::unique_ptr<TVornXmlNode1> TXmlStore::NewNode(TXmlArena& AArena, TVornXmlDocument1* ADocument) {
-  std::unique_ptr<TVornXmlNode1> node(new (AArena.TakeNode(sizeof(TVornXmlNode1))) TVornXmlNode1(ADocument));
-  node->FArena = &AArena;
-  node->FInArena = true;
-  return node;
-}
-
 void TXmlStore::HoldArena(TVornXmlNode1& ANode) {
   TVornXmlNode1::TRareState& state = ANode.RareState();
   if (!state.ArenaHold.Get()) state.ArenaHold = TXmlArenaHold(ANode.FArena);

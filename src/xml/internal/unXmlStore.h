@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string_view>
 
 #include "unXml.h"
@@ -28,8 +29,14 @@ struct TXmlStore {
   static void Adopt(TVornXmlNode1& ANode, TXmlArena& AArena) noexcept { ANode.FArena = &AArena; }
   // ANode holds its arena from now on (it leaves its tree).
   static void HoldArena(TVornXmlNode1& ANode);
-  // A node for the tree of AArena (not yet in any list).
-  static std::unique_ptr<TVornXmlNode1> NewNode(TXmlArena& AArena, TVornXmlDocument1* ADocument);
+  // A node for the tree of AArena (not yet in any list). Inline: the reader
+  // makes one per element.
+  static std::unique_ptr<TVornXmlNode1> NewNode(TXmlArena& AArena, TVornXmlDocument1* ADocument) {
+    std::unique_ptr<TVornXmlNode1> node(new (AArena.TakeNode(sizeof(TVornXmlNode1))) TVornXmlNode1(ADocument));
+    node->FArena = &AArena;
+    node->FInArena = true;
+    return node;
+  }
 
   // -- Texts --
   static TXmlText& Name(TVornXmlNode1& ANode) noexcept { return ANode.FName; }
