@@ -124,12 +124,6 @@ void TXmlStore::ReserveAttributes(TXmlArena& AArena, TVornXmlNode1& ANode, size_
   ANode.FAttributeCapacity = Count32(capacity);
 }
 
-TXmlAttribute& TXmlStore::AppendAttribute(TXmlArena& AArena, TVornXmlNode1& ANode) {
-  if (ANode.FAttributeCount == ANode.FAttributeCapacity)
-    ReserveAttributes(AArena, ANode, std::max<size_t>(2, 2 * size_t{ANode.FAttributeCapacity}));
-  return *new (ANode.FAttributes + ANode.FAttributeCount++) TXmlAttribute();
-}
-
 void TXmlStore::ClearAttributes(TXmlArena& AArena, TVornXmlNode1& ANode) noexcept {
   for (uint32_t i = 0; i < ANode.FAttributeCount; ++i) {
     Release(AArena, ANode.FAttributes[i].FName);

@@ -37,43 +37,30 @@ class TAttributeSetter {
   }
 
   void Flush() {
-    // Exactly what a tag of a few needs; beyond that the list doubles, as
-    // growing it by a few at a time would copy it over and over.
-    const size_t needed = FTarget.Count() + FCollected;
-    if (needed > FTarget.Capacity()) FTarget.Reserve(std::max(needed, 2 * FTarget.Capacity()));
     if (FTarget.Count() == 0 && CollectedDistinct()) {
       // The common tag of a new node: nothing to look up.
-      for (size_t i = 0; i < FCollected; ++i) FTarget.Append(NameAt(i), ValueAt(i));
+      FTarget.AppendDistinct(FItems, FCollected);
     } else {
-      for (size_t i = 0; i < FCollected; ++i) Set(NameAt(i), ValueAt(i));
+      // Exactly what a tag of a few needs; beyond that the list doubles, as
+      // growing it by a few at a time would copy it over and over.
+      const size_t needed = FTarget.Count() + FCollected;
+      if (needed > FTarget.Capacity()) FTarget.Reserve(std::max(needed, 2 * FTarget.Capacity()));
+      for (size_t i = 0; i < FCollected; ++i) Set(FItems[i].NameView(), FItems[i].ValueView());
     }
     FCollected = 0;
   }
 
  private:
   using TIndex = std::unordered_map<WideString, size_t>;
-  // Plain fields, left uninitialised until added: clearing the collected
-  // views for every tag cost more than splitting the tag.
-  struct TCollectedAttribute {
-    const char16_t* Name;
-    size_t NameSize;
-    const char16_t* Value;
-    size_t ValueSize;
-  };
   static constexpr size_t Collected = 8;
   static constexpr size_t IndexFrom = 16;
-
-  std::u16string_view NameAt(size_t AIndex) const noexcept { return {FItems[AIndex].Name, FItems[AIndex].NameSize}; }
-  std::u16string_view ValueAt(size_t AIndex) const noexcept {
-    return {FItems[AIndex].Value, FItems[AIndex].ValueSize};
-  }
 
   // Whether the collected names are all given and differ from each other.
   bool CollectedDistinct() const noexcept {
     for (size_t i = 0; i < FCollected; ++i) {
       if (FItems[i].NameSize == 0) return false;
       for (size_t j = 0; j < i; ++j)
-        if (EqualXmlText(NameAt(i), NameAt(j))) return false;
+        if (EqualXmlText(FItems[i].NameView(), FItems[j].NameView())) return false;
     }
     return true;
   }
@@ -102,7 +89,9 @@ class TAttributeSetter {
 
   TAttributeTarget& FTarget;
   std::unique_ptr<TIndex> FIndex;
-  TCollectedAttribute FItems[Collected];
+  // Left uninitialised until added: clearing them for every tag cost more
+  // than splitting the tag.
+  TTagAttribute FItems[Collected];
   size_t FCollected = 0;
 };
 
@@ -125,6 +114,11 @@ class TPlainAttributes final : public TAttributeTarget {
     TAttribute& added = FAttributes.emplace_back();
     added.Name.append(AName);
     added.Value.append(AValue);
+  }
+  void AppendDistinct(const TTagAttribute* AAttributes, size_t ACount) override {
+    FAttributes.reserve(FAttributes.size() + ACount);
+    for (size_t i = 0; i < ACount; ++i)
+      FAttributes.push_back({WideString(AAttributes[i].NameView()), WideString(AAttributes[i].ValueView())});
   }
   void Reserve(size_t ACapacity) override { FAttributes.reserve(ACapacity); }
 

@@ -2,6 +2,7 @@
 // Not part of the public interface of unXml.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -62,8 +63,13 @@ struct TXmlStore {
   static TXmlText& Value(TXmlAttribute& AAttribute) noexcept { return AAttribute.FValue; }
   static size_t AttributeCapacity(const TVornXmlNode1& ANode) noexcept { return ANode.FAttributeCapacity; }
   static void ReserveAttributes(TXmlArena& AArena, TVornXmlNode1& ANode, size_t ACapacity);
-  // A new empty attribute at the end, its name and value for the caller to set.
-  static TXmlAttribute& AppendAttribute(TXmlArena& AArena, TVornXmlNode1& ANode);
+  // A new empty attribute at the end, its name and value for the caller to
+  // set. Inline: the reader appends every attribute this way.
+  static TXmlAttribute& AppendAttribute(TXmlArena& AArena, TVornXmlNode1& ANode) {
+    if (ANode.FAttributeCount == ANode.FAttributeCapacity)
+      ReserveAttributes(AArena, ANode, std::max<size_t>(2, 2 * size_t{ANode.FAttributeCapacity}));
+    return *new (ANode.FAttributes + ANode.FAttributeCount++) TXmlAttribute();
+  }
   static void ClearAttributes(TXmlArena& AArena, TVornXmlNode1& ANode) noexcept;
 
   // -- Child lists --
@@ -123,6 +129,15 @@ class TNodeAttributes final : public TAttributeTarget {
     TXmlAttribute& added = TXmlStore::AppendAttribute(FPlacer.Arena(), FNode);
     FPlacer.Place(TXmlStore::Name(added), AName);
     FPlacer.Place(TXmlStore::Value(added), AValue);
+  }
+  void AppendDistinct(const TTagAttribute* AAttributes, size_t ACount) override {
+    const size_t needed = Count() + ACount;
+    if (needed > Capacity()) Reserve(std::max(needed, 2 * Capacity()));
+    for (size_t i = 0; i < ACount; ++i) {
+      TXmlAttribute& added = TXmlStore::AppendAttribute(FPlacer.Arena(), FNode);
+      FPlacer.Place(TXmlStore::Name(added), AAttributes[i].NameView());
+      FPlacer.Place(TXmlStore::Value(added), AAttributes[i].ValueView());
+    }
   }
   void Reserve(size_t ACapacity) override { TXmlStore::ReserveAttributes(FPlacer.Arena(), FNode, ACapacity); }
 

@@ -28,6 +28,16 @@ inline bool EqualXmlText(std::u16string_view A, std::u16string_view B) noexcept 
     if (A[i] != B[i]) return false;
   return true;
 }
+// An attribute as split from a tag: parts of the tag's text. Plain fields,
+// so that a tag's few can wait in an array that is not cleared first.
+struct TTagAttribute {
+  const char16_t* Name;
+  size_t NameSize;
+  const char16_t* Value;
+  size_t ValueSize;
+  std::u16string_view NameView() const noexcept { return {Name, NameSize}; }
+  std::u16string_view ValueView() const noexcept { return {Value, ValueSize}; }
+};
 // Where the attributes of a tag go: a list searched by exact name, whose
 // values are set and to which attributes are appended.
 class TAttributeTarget {
@@ -37,6 +47,9 @@ class TAttributeTarget {
   virtual std::u16string_view NameAt(size_t AIndex) const noexcept = 0;
   virtual void SetValueAt(size_t AIndex, std::u16string_view AValue) = 0;
   virtual void Append(std::u16string_view AName, std::u16string_view AValue) = 0;
+  // Appends ACount attributes whose names are given and found neither in
+  // the list nor twice among them: a new node's tag, in one call.
+  virtual void AppendDistinct(const TTagAttribute* AAttributes, size_t ACount) = 0;
   // Room for at least ACapacity attributes.
   virtual void Reserve(size_t ACapacity) = 0;
 
