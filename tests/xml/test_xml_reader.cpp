@@ -133,6 +133,49 @@ TEST(XmlReader, GeneratedTextsReadAsTheRulesSay) {
   }
 }
 
+// A tag's attributes as " n0=\"0\" n1=\"1\" ...", with ARepeat's name
+// again at the end when it is not negative.
+std::string AttributesText(int ACount, int ARepeat) {
+  std::string text;
+  for (int i = 0; i < ACount; ++i) text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  if (ARepeat >= 0) text += " n" + std::to_string(ARepeat) + "=\"again\"";
+  return text;
+}
+
+// A new node takes distinct attributes in one go and anything else one by
+// one; a tag's attributes are taken eight at a time. Both ways give what the
+// rules give, on a new node and on one that already holds attributes.
+TEST(XmlReader, AttributesOfATagReadAsTheRulesSay) {
+  const std::string tags[] = {
+      "<a x=\"1\" y=\"2\" z=3>t</a>",
+      "<a x=\"1\" x=\"2\">t</a>",
+      "<a x=\"1\" X=\"2\" x=\"3\"/>",
+      "<a =\"1\" x=\"2\"/>",
+      "<a x=\"1\" =2 x=3/>",
+      "<a k=\"new\" x=\"2\"/>",
+      "<a" + AttributesText(7, 0) + "/>",
+      "<a" + AttributesText(8, -1) + "/>",
+      "<a" + AttributesText(8, 7) + "/>",
+      "<a" + AttributesText(9, -1) + "/>",
+      "<a" + AttributesText(8, 0) + "/>",
+      "<a" + AttributesText(16, 3) + "/>",
+      "<a" + AttributesText(17, -1) + "/>",
+      "<a" + AttributesText(20, 19) + "/>",
+  };
+  for (const std::string& tag : tags) {
+    ExpectSameEverywhere(tag);
+    SCOPED_TRACE("ParseElement into a node with attributes of: " + tag);
+    TRecordingXmlDocument real, reference;
+    for (TVornXmlNode1* root : {real.Root.get(), reference.Root.get()}) {
+      root->PutAttribute(u"k", u"kept");
+      root->PutAttribute(u"x", u"old");
+    }
+    const WideString text = Utf8ToWide(tag);
+    EXPECT_EQ(real.Root->ParseElement(text), XmlReference::ParseElement(*reference.Root, text));
+    EXPECT_EQ(Dump(*real.Root), Dump(*reference.Root));
+  }
+}
+
 TEST(XmlReader, ChatMessageWithEmptyParentName) {
   TVornXmlNode1 node(nullptr);
   WideString message = u"<Text>hello</Text>";
