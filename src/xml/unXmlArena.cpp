@@ -7,7 +7,6 @@
 #include "unXmlArena.h"
 
 #include <algorithm>
-#include <bit>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -87,11 +86,6 @@ void Unpoison([[maybe_unused]] void* ABlock, [[maybe_unused]] size_t ABytes) {
 
 size_t RoundUp(size_t ABytes) { return (ABytes + Alignment - 1) / Alignment * Alignment; }
 
-// Class c holds blocks of 16 << c bytes.
-unsigned ClassOf(size_t ABytes) {
-  return ABytes <= Alignment ? 0 : static_cast<unsigned>(std::bit_width(ABytes - 1)) - 4;
-}
-
 }  // namespace
 
 TXmlArena::TXmlArena() noexcept : FCursor(FFirst), FEnd(FFirst + FirstChunk) {}
@@ -107,7 +101,7 @@ TXmlArena::~TXmlArena() {
   while (FLarge) ::operator delete(std::exchange(FLarge, FLarge->Next));
 }
 
-void* TXmlArena::Take(size_t& ABytes) {
+void* TXmlArena::TakeSlowly(size_t& ABytes) {
   const unsigned blockClass = ClassOf(ABytes);
   if (blockClass >= ClassCount) return TakeLarge(ABytes);
   ABytes = Alignment << blockClass;

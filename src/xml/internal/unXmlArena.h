@@ -7,6 +7,7 @@
 // thread at a time.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,8 +45,21 @@ class TXmlArena {
 
   // A block of at least ABytes, aligned to 16; ABytes becomes its size. Blocks
   // come in classes of powers of two and are reused once given back; blocks
-  // beyond the largest class come from the heap.
-  void* Take(size_t& ABytes);
+  // beyond the largest class come from the heap. Inline: a tree read from a
+  // text takes its lists this way, mostly as new blocks.
+  void* Take(size_t& ABytes) {
+    const unsigned blockClass = ClassOf(ABytes);
+    if (blockClass < ClassCount && !FFree[blockClass]) {
+      const size_t bytes = size_t{16} << blockClass;
+      if (static_cast<size_t>(FEnd - FCursor) >= bytes) {
+        ABytes = bytes;
+        void* block = FCursor;
+        FCursor += bytes;
+        return block;
+      }
+    }
+    return TakeSlowly(ABytes);
+  }
   // Gives back a block of Take with the size Take answered.
   void Give(void* ABlock, size_t ABytes) noexcept;
   // Room for ACount characters that stays as long as the arena.
@@ -71,6 +85,11 @@ class TXmlArena {
   ~TXmlArena();
   void* Bump(size_t ABytes);
   void* TakeNodeSlowly(size_t ASize);
+  void* TakeSlowly(size_t& ABytes);
+  // Class c holds blocks of 16 << c bytes.
+  static unsigned ClassOf(size_t ABytes) noexcept {
+    return ABytes <= 16 ? 0 : static_cast<unsigned>(std::bit_width(ABytes - 1)) - 4;
+  }
   void* TakeLarge(size_t& ABytes);
 
   char* FCursor;
