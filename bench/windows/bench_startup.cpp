@@ -9,10 +9,11 @@
 // The agent's dictionaries load on its worker thread once the windows are
 // up, when it answers lines itself. They are kept out of the memory and
 // settled-CPU rows by running the program twice per round: once with
-// answers off in its configuration, which loads no dictionaries and does
-// everything else, for the rows against the anchor, and once as installed
-// (answers on), for the rows to the windows and for the dictionaries' own
-// row: what the second adds to the first, in memory and CPU. The three
+// answers off in its configuration, which loads no dictionaries (nor makes
+// the agent's mind, which registers its frame types) and does everything
+// else, for the rows against the anchor, and once as installed (answers
+// on), for the rows to the windows and for the dictionaries' own row: what
+// the second adds to the first, in memory and CPU. The three
 // starts of a round go in an order that turns from round to round; each
 // figure is judged on the ratios (or differences) within rounds.
 // Usage: bench_startup [rounds]
