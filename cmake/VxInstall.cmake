@@ -68,7 +68,8 @@ endfunction()
 
 # The Debian package: its name and version, and the packages of the
 # libraries it links (found by dpkg-shlibdeps) plus libpq, which the
-# program loads only for a knowledge base on a server.
+# program loads only for a knowledge base on a server, and Hunspell and
+# libstemmer, which it loads with the agent's dictionaries.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vxagentchat)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -87,6 +88,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The agent reads words with these dictionaries; vxkb draws through Graphviz.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5, hunspell-ru, hunspell-en-us")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpq5, libhunspell-1.7-0, libstemmer0d, hunspell-ru, hunspell-en-us")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dbus-user-session | dbus-x11, graphviz")
 include(CPack)

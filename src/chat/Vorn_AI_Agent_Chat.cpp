@@ -1,7 +1,5 @@
 #include "Vorn_AI_Agent_Chat.h"
 
-#include <QTimer>
-
 #include "Vorn_AI_Source_Ado.h"
 #include "unRunLayout.h"
 #include "unXml.h"
@@ -53,8 +51,7 @@ void TAIAgentChat::CreateWorker(TAISourceAdo* AStore) {
     FWorker->Start();
     return;
   }
-  FLaterOpening = std::make_unique<QObject>();
-  QTimer::singleShot(0, FLaterOpening.get(), [this] { FWorker->Start(); });
+  FLaterOpening = std::make_unique<TOnceOnScreen>(Form.get(), [this] { FWorker->Start(); });
 }
 
 void TAIAgentChat::StopWorker() {

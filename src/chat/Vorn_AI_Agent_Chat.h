@@ -15,6 +15,7 @@
 #include "Vorn_AI_Agent.h"
 #include "Vorn_AI_Form_Chat.h"
 #include "unChatWorker.h"
+#include "unOnceOnScreen.h"
 
 class TAIAgentChat : public TAIAgent {
  public:
@@ -61,9 +62,9 @@ class TAIAgentChat : public TAIAgent {
   // The text of the latest line, as extracted from its message.
   WideString LastText;
   // Set before Initialize: the worker then starts from the event loop once
-  // it runs, so that a program's windows are up before its knowledge base
-  // is checked and its dictionaries are loaded. Finalize before then leaves
-  // the store unopened.
+  // the chat window is on the screen (TOnceOnScreen), so that a program's
+  // windows are up before its knowledge base is checked and its
+  // dictionaries are loaded. Finalize before then leaves the store unopened.
   bool OpenSourceLater = false;
   // Whether the agent answers every line itself. While false, lines are
   // only passed on (OnNewText) for others to answer through Say; false at
@@ -86,8 +87,8 @@ class TAIAgentChat : public TAIAgent {
   // Joins the worker and passes on what it sent.
   void StopWorker();
 
-  // Context of a pending later start; resetting it cancels that.
-  std::unique_ptr<QObject> FLaterOpening;
+  // A pending later start; resetting it cancels that.
+  std::unique_ptr<TOnceOnScreen> FLaterOpening;
   // Shared with the store's log handler, which may outlive the agent.
   std::shared_ptr<TChatReports> FReports;
   std::unique_ptr<TChatWorker> FWorker;

@@ -48,28 +48,6 @@ TLibraryLogProc LogProcFor(const TAddToLog& ALogProc) {
   return {&LogTrampoline, const_cast<TAddToLog*>(&ALogProc)};
 }
 
-// The check library, loaded for one call.
-class TCheckLibrary {
- public:
-  explicit TCheckLibrary(const WideString& ADllPath)
-      : FHandle(dlopen(ToSysPath(IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName)).c_str(),
-                       RTLD_NOW | RTLD_LOCAL)) {}
-  ~TCheckLibrary() {
-    if (FHandle) dlclose(FHandle);
-  }
-  TCheckLibrary(const TCheckLibrary&) = delete;
-  TCheckLibrary& operator=(const TCheckLibrary&) = delete;
-
-  // The export, or nullptr when the library or the export is missing.
-  template <class TFunction>
-  TFunction Export(const char* AName) const {
-    return FHandle ? reinterpret_cast<TFunction>(dlsym(FHandle, AName)) : nullptr;
-  }
-
- private:
-  void* FHandle;
-};
-
 // The file name handed to the library, which takes Windows-1251. A path that
 // does not survive that code page goes through an open descriptor of its
 // folder instead: "/proc/self/fd/N/name" is plain ASCII and names the same
@@ -96,6 +74,16 @@ class TLibraryFileName {
 bool LowByte(int32_t AResult) { return (AResult & 0xFF) != 0; }
 
 }  // namespace
+
+TCheckLibrary::TCheckLibrary(const WideString& ADllPath)
+    : FHandle(dlopen(ToSysPath(IncludeTrailingPathDelimiter(ADllPath) + AnsiToWide(CheckDBLibraryName)).c_str(),
+                     RTLD_NOW | RTLD_LOCAL)) {}
+
+TCheckLibrary::~TCheckLibrary() {
+  if (FHandle) dlclose(FHandle);
+}
+
+void* TCheckLibrary::Symbol(const char* AName) const { return FHandle ? dlsym(FHandle, AName) : nullptr; }
 
 bool MSAccess_CheckUser(const WideString& ADllPath, const WideString& AFileName, const TAddToLog& ALogProc) {
   const TCheckLibrary library(ADllPath);

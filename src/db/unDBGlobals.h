@@ -206,6 +206,29 @@ using TCheckDBDescr = int32_t (*)(const char* AFileName, const TDBStructRec* ASt
 // Converts the library's arguments into the module's tagged values.
 TVarRecs LibraryParams(const TLibraryVarRec* AParams, int32_t AParamsHigh);
 
+// The check library from ADllPath (a trailing "/" is added when missing),
+// loaded while the object lives: each wrapper below holds one for its call,
+// and a caller that holds one across a series of calls has the library
+// loaded once for all of them rather than once a call.
+class TCheckLibrary {
+ public:
+  explicit TCheckLibrary(const WideString& ADllPath);
+  ~TCheckLibrary();
+  TCheckLibrary(const TCheckLibrary&) = delete;
+  TCheckLibrary& operator=(const TCheckLibrary&) = delete;
+
+  // The export, or nullptr when the library or the export is missing.
+  template <class TFunction>
+  TFunction Export(const char* AName) const {
+    return reinterpret_cast<TFunction>(Symbol(AName));
+  }
+
+ private:
+  void* Symbol(const char* AName) const;
+
+  void* FHandle;
+};
+
 // ---------------------------------------------------------------------------
 // The wrappers: each loads the library from ADllPath (a trailing "/" is
 // added when missing), looks up its export, calls it once with the file name

@@ -76,6 +76,8 @@ bool TVornDataModule::CheckDB() {
   WriteToLog(lgDataBase, ltInformation, u"Проверка БД \"%s\" DllPath=\"%s\"", {DataBaseDisplayName(), DllPath});
   const WideString descFile = DataBasePath + u"descr_db.mdb";
   const TAddToLog log = LibraryLogProc();
+  // Loaded once for the five checks, not once each.
+  const TCheckLibrary library(DllPath);
   // Each warning follows the library's own messages about that check.
   const std::pair<std::function<bool()>, const char16_t*> checks[] = {
       {[&] { return MSAccess_CheckUser(DllPath, descFile, log); },

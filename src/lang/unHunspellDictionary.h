@@ -14,6 +14,7 @@ class THunspellDictionary {
  public:
   // AFolder/ALocale.aff and .dic. A missing file leaves a dictionary that
   // knows no word (Loaded() false), so a reader without it still works.
+  // Raises EInOutError when Hunspell itself cannot be loaded.
   THunspellDictionary(const std::string& AFolder, const std::string& ALocale);
   ~THunspellDictionary();
   THunspellDictionary(const THunspellDictionary&) = delete;

@@ -12,7 +12,7 @@ struct sb_stemmer;
 class TSnowballStemmer {
  public:
   // AAlgorithm: "russian", "english". Throws EInvalidOperation when
-  // libstemmer has no such algorithm.
+  // libstemmer has no such algorithm, EInOutError when it cannot be loaded.
   explicit TSnowballStemmer(const char* AAlgorithm);
   ~TSnowballStemmer();
   TSnowballStemmer(const TSnowballStemmer&) = delete;

@@ -1,10 +1,12 @@
 // Words with the real dictionaries: the forms of one word meet in one key,
 // different words stay apart, and a line splits where a reader expects.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "unLineTokens.h"
 #include "unStrings.h"
 #include "unWordForms.h"
@@ -113,6 +115,28 @@ TEST_F(WordFormsTest, MixedAlphabetsKeepTheirNormalForm) {
     EXPECT_EQ(word.Stem, word.Normal);
   }
   EXPECT_NE(Forms->Word(u"кошкa").Stem, Forms->Word(u"кошка").Stem);
+}
+
+bool LibraryLoaded(const char* AFileName) {
+  void* handle = dlopen(AFileName, RTLD_LAZY | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+// Run by WordFormsLibraries in a fresh start of this program, where no
+// dictionary has been made yet.
+TEST(WordFormsLibrariesChild, LoadWithTheFirstDictionary) {
+  const char* const libraries[] = {"libhunspell-1.7.so.0", "libstemmer.so.0d"};
+  for (const char* library : libraries) EXPECT_FALSE(LibraryLoaded(library)) << library << " before any dictionary";
+  const TWordForms forms;
+  for (const char* library : libraries) EXPECT_TRUE(LibraryLoaded(library)) << library;
+}
+
+// A program that reads no words never loads Hunspell or libstemmer: the
+// first dictionary made loads them.
+TEST(WordFormsLibraries, LoadWithTheFirstDictionary) {
+  if (InChildSuite()) GTEST_SKIP() << "parent side only";
+  EXPECT_EQ(RunChildSuite(ExecutablePath(), "WordFormsLibrariesChild"), 0);
 }
 
 TEST(LineTokensTest, SplitsAtWordBoundariesAndKeepsHyphenatedWords) {

@@ -17,13 +17,13 @@ AnsiString LoaderReason() {
 TLibraryOnDemand::TLibraryOnDemand(const char* AFileName)
     : FFileName(AFileName), FHandle(dlopen(AFileName, RTLD_NOW | RTLD_LOCAL)) {
   if (!FHandle)
-    throw EDatabaseError(Format("Не удалось загрузить библиотеку \"%s\": %s"_ansi, {FFileName, LoaderReason()}));
+    throw EInOutError(Format("Не удалось загрузить библиотеку \"%s\": %s"_ansi, {FFileName, LoaderReason()}));
 }
 
 void* TLibraryOnDemand::Symbol(const char* AName) const {
   void* symbol = dlsym(FHandle, AName);
   if (!symbol)
-    throw EDatabaseError(
+    throw EInOutError(
         Format("В библиотеке \"%s\" нет функции \"%s\": %s"_ansi, {FFileName, AnsiString(AName), LoaderReason()}));
   return symbol;
 }

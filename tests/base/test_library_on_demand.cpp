@@ -11,7 +11,7 @@ namespace {
 AnsiString FailureMessage(const char* ALibrary, const char* AFunction) {
   try {
     TLibraryOnDemand(ALibrary).Function<void (*)()>(AFunction);
-  } catch (const EDatabaseError& error) {
+  } catch (const EInOutError& error) {
     return error.Message();
   }
   return "";

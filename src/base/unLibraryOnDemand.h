@@ -9,10 +9,10 @@
 class TLibraryOnDemand {
  public:
   // Loads the library by its file name (as the dynamic loader finds it);
-  // raises EDatabaseError naming it and the loader's reason.
+  // raises EInOutError naming it and the loader's reason.
   explicit TLibraryOnDemand(const char* AFileName);
 
-  // The library's function of that name; raises EDatabaseError when it has none.
+  // The library's function of that name; raises EInOutError when it has none.
   template <class TFunction>
   TFunction Function(const char* AName) const {
     return reinterpret_cast<TFunction>(Symbol(AName));
