@@ -19,15 +19,18 @@ constexpr uint64_t CallTimeoutUs = uint64_t{TClient_LogSystem::ToLogTimeoutMs} *
 constexpr uint64_t RegisterTimeoutUs = uint64_t{TClient_LogSystem::RegisterTimeoutMs} * 1000;
 constexpr char Interface[] = "ZEL_LogSystem.Service";
 
-// Milliseconds until the connection's deadline (absolute, in CLOCK_MONOTONIC
-// microseconds), rounded up; -1 for none.
-int PollTimeout(uint64_t ADeadlineUs) {
-  if (ADeadlineUs == UINT64_MAX) return -1;
+uint64_t MonotonicUs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
-  if (ADeadlineUs <= nowUs) return 0;
-  return static_cast<int>(std::min<uint64_t>((ADeadlineUs - nowUs + 999) / 1000, INT32_MAX));
+  return static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+}
+
+// Milliseconds from ANowUs until ADeadlineUs (both in CLOCK_MONOTONIC
+// microseconds), rounded up; -1 for none.
+int PollTimeout(uint64_t ANowUs, uint64_t ADeadlineUs) {
+  if (ADeadlineUs == UINT64_MAX) return -1;
+  if (ADeadlineUs <= ANowUs) return 0;
+  return static_cast<int>(std::min<uint64_t>((ADeadlineUs - ANowUs + 999) / 1000, INT32_MAX));
 }
 
 }  // namespace
@@ -47,6 +50,11 @@ TServiceSender::TServiceSender(sd_bus& AConnection, std::string AProgID, int32_t
 
 TServiceSender::~TServiceSender() {
   {
+    std::lock_guard lock(FLock);
+    FReleasing = true;  // what waits goes at once
+  }
+  Wake();
+  {
     std::unique_lock lock(FLock);
     FSettled.wait_for(lock, std::chrono::milliseconds(TClient_LogSystem::ReleaseWaitMs),
                       [this] { return FGone || (FQueue.empty() && FUnanswered == 0); });
@@ -63,7 +71,9 @@ bool TServiceSender::Queue(TServiceMessage AMessage) {
     std::lock_guard lock(FLock);
     if (FGone || FQueue.size() + FUnanswered >= static_cast<size_t>(TClient_LogSystem::QueueLimit)) return false;
     FQueue.push_back(std::move(AMessage));
-    wake = !std::exchange(FWoken, true);
+    // A queue that held something already has the thread's eye: it waits
+    // for the gathering time or for room in the window.
+    wake = FQueue.size() == 1 || FQueue.size() == GatherLimit;
   }
   if (wake) Wake();
   return true;
@@ -88,6 +98,7 @@ void TServiceSender::Run() {
     {
       std::lock_guard lock(FLock);
       if (FEnding) break;
+      FDraining = FReleasing;
     }
     SendQueued();
     WaitForTraffic();
@@ -95,6 +106,7 @@ void TServiceSender::Run() {
     // out or were lost with the bus.
     while (sd_bus_process(&FConnection, nullptr) > 0) {
     }
+    if (FInFlight.empty()) FAnswersDue = UINT64_MAX;
     if (!std::exchange(FCheckOwner, false)) continue;
     if (OwnerStillOnBus()) FFailedUnchecked = 0;  // timed out, or refused by the service itself
     else ServiceGone();
@@ -153,18 +165,31 @@ void TServiceSender::SendQueued() {
     Send(std::move(FRefused.front()));
     FRefused.pop_front();
   }
+  const uint64_t now = MonotonicUs();
   std::deque<TServiceMessage> messages;
   {
     std::lock_guard lock(FLock);
-    FWoken = false;
+    if (!SendDue(now)) return;
     const size_t room = FInFlight.size() < FWindow ? FWindow - FInFlight.size() : 0;
     const size_t count = std::min(room, FQueue.size());
     messages.insert(messages.end(), std::make_move_iterator(FQueue.begin()),
                     std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
     FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
     FUnanswered += count;
+    FSendAt = UINT64_MAX;
+    FBacklog = !FQueue.empty();
   }
+  if (!messages.empty() && FAnswersDue == UINT64_MAX) FAnswersDue = now + uint64_t{AnswerMs} * 1000;
   for (TServiceMessage& message : messages) Send(std::move(message));
+}
+
+// Whether the queued messages go now; starts the gathering time for the
+// first of them. Called under FLock.
+bool TServiceSender::SendDue(uint64_t ANowUs) {
+  if (FQueue.empty()) return false;
+  if (FBacklog || FReleasing || FQueue.size() >= GatherLimit) return true;
+  if (FSendAt == UINT64_MAX) FSendAt = ANowUs + uint64_t{GatherMs} * 1000;
+  return ANowUs >= FSendAt;
 }
 
 void TServiceSender::Send(TServiceMessage AMessage) {
@@ -180,15 +205,30 @@ void TServiceSender::Send(TServiceMessage AMessage) {
   else Failed();
 }
 
-// Sleeps until the bus has something for this thread, it can take what is
-// waiting to be sent, a message is queued, or the oldest call times out.
+// Whether the thread reads what comes now: answers to make room for what
+// waits, to settle on release, or when they have waited long enough; and
+// whatever comes while no call is in flight (the registration's answer, or
+// a call from any program on the bus, which must not clog the connection).
+bool TServiceSender::AnswersWanted(uint64_t ANowUs) {
+  return FInFlight.empty() || FDraining || FBacklog || !FRefused.empty() || ANowUs >= FAnswersDue;
+}
+
+// Sleeps until the bus has something for this thread that it wants now, it
+// can take what is waiting to be sent, a message is queued, the gathering
+// time is up, or the oldest call times out.
 void TServiceSender::WaitForTraffic() {
   const int socket = sd_bus_get_fd(&FConnection);  // negative once the bus is lost: poll skips it
-  const int events = socket >= 0 ? sd_bus_get_events(&FConnection) : 0;
+  int events = socket >= 0 ? std::max(sd_bus_get_events(&FConnection), 0) : 0;
   uint64_t deadline = UINT64_MAX;
   if (socket >= 0) sd_bus_get_timeout(&FConnection, &deadline);
-  pollfd waits[2] = {{FWakeUp, POLLIN, 0}, {socket, static_cast<short>(std::max(events, 0)), 0}};
-  if (::poll(waits, 2, PollTimeout(deadline)) > 0 && (waits[0].revents & POLLIN)) {
+  const uint64_t now = MonotonicUs();
+  if (!AnswersWanted(now)) {
+    events &= ~POLLIN;
+    deadline = std::min(deadline, FAnswersDue);
+  }
+  deadline = std::min(deadline, FSendAt);
+  pollfd waits[2] = {{FWakeUp, POLLIN, 0}, {socket, static_cast<short>(events), 0}};
+  if (::poll(waits, 2, PollTimeout(now, deadline)) > 0 && (waits[0].revents & POLLIN)) {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(FWakeUp, &count, sizeof count);
   }
@@ -242,6 +282,8 @@ void TServiceSender::ServiceGone() {
   FFailedUnchecked = 0;
   FRefused.clear();
   FQueue.clear();
+  FSendAt = UINT64_MAX;
+  FBacklog = false;
   if (FUnanswered == 0) FSettled.notify_all();
 }
 

@@ -11,6 +11,14 @@
 // then on. Queued and unanswered messages together never exceed
 // TClient_LogSystem::QueueLimit.
 //
+// Every wake-up of the sender, the bus and the service costs more than a
+// message itself, and messages come one or two at a time: so the thread
+// sends what was queued GatherMs after the first of it (at once when
+// GatherLimit are queued, or on release). While calls are in flight it
+// reads the answers when it is awake anyway, when it needs them to send
+// more, on release, or AnswerMs after the first unanswered call at the
+// latest; with none in flight it reads whatever comes at once.
+//
 // A message taken is lost only when the service has left the bus (a
 // message it refused itself, as on a full disk, it has answered for); the
 // lost are counted, for TakeLoss.
@@ -42,6 +50,12 @@ class TServiceSender {
  public:
   // Calls in flight at most; below the bus's default limit.
   static constexpr size_t Window = 64;
+  // How long the first queued message waits for others to go with it, and
+  // how many make the thread send at once.
+  static constexpr int GatherMs = 4;
+  static constexpr size_t GatherLimit = 32;
+  // How long answers may wait unread.
+  static constexpr int AnswerMs = 50;
 
   // AConnection must outlive the sender, which takes over all its traffic.
   // Registers as AID and AName (UTF-8) with the object behind AProgID,
@@ -69,7 +83,9 @@ class TServiceSender {
   void Register();
   static int OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void SendQueued();
+  bool SendDue(uint64_t ANowUs);
   void Send(TServiceMessage AMessage);
+  bool AnswersWanted(uint64_t ANowUs);
   void WaitForTraffic();
   static int OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void Answered(sd_bus_message* AAnswer);
@@ -94,7 +110,7 @@ class TServiceSender {
   std::condition_variable FSettled;    // nothing queued or unanswered any more
   std::deque<TServiceMessage> FQueue;  // guarded by FLock
   size_t FUnanswered = 0;              // taken from the queue, not answered; guarded by FLock
-  bool FWoken = false;                 // guarded by FLock
+  bool FReleasing = false;             // guarded by FLock
   bool FEnding = false;                // guarded by FLock
   bool FGone = false;                  // no service to send to; guarded by FLock
   size_t FLost = 0;                    // guarded by FLock
@@ -105,6 +121,10 @@ class TServiceSender {
   std::map<uint64_t, TServiceMessage> FInFlight;  // by the call's cookie
   std::deque<TServiceMessage> FRefused;           // refused for the bus's limit, in order
   size_t FWindow = Window;
+  uint64_t FSendAt = UINT64_MAX;      // when the queued messages go, in CLOCK_MONOTONIC microseconds
+  uint64_t FAnswersDue = UINT64_MAX;  // when the answers are to be read at the latest
+  bool FBacklog = false;               // queued messages wait for room in the window
+  bool FDraining = false;              // FReleasing as the thread last saw it
   bool FCheckOwner = false;
   bool FOwnerLeft = false;
   size_t FFailedUnchecked = 0;  // failed since the owner was last found on the bus
