@@ -41,7 +41,7 @@ struct TPacing {
 };
 
 const TPacing Bursts{"bursts of 2,000", 2000, std::chrono::microseconds(0), 15};
-const TPacing Paced{"one message per ms", 500, std::chrono::microseconds(1000), 15};
+const TPacing Paced{"one message per ms", 1000, std::chrono::microseconds(1000), 21};
 
 // The CPU time so far of each process, and the wall time, in nanoseconds.
 struct TClocks {

@@ -1,7 +1,7 @@
 #include "unServiceSender.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +43,8 @@ TServiceSender::TServiceSender(sd_bus& AConnection, std::string AProgID, int32_t
       FName(std::move(AName)),
       FPrevious(std::move(APrevious)),
       FRegistered(FRegisteredPromise.get_future().share()),
-      FWakeUp(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (FWakeUp < 0) throw std::runtime_error("no eventfd for the log service sender");
+      FWakeUp(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
+  if (FWakeUp < 0) throw std::runtime_error("no timer for the log service sender");
   FThread = std::thread([this] { Run(); });
 }
 
@@ -66,16 +66,13 @@ TServiceSender::~TServiceSender() {
 }
 
 bool TServiceSender::Queue(TServiceMessage AMessage) {
-  bool wake = false;
-  {
-    std::lock_guard lock(FLock);
-    if (FGone || FQueue.size() + FUnanswered >= static_cast<size_t>(TClient_LogSystem::QueueLimit)) return false;
-    FQueue.push_back(std::move(AMessage));
-    // A queue that held something already has the thread's eye: it waits
-    // for the gathering time or for room in the window.
-    wake = FQueue.size() == 1 || FQueue.size() == GatherLimit;
-  }
-  if (wake) Wake();
+  std::lock_guard lock(FLock);
+  if (FGone || FQueue.size() + FUnanswered >= static_cast<size_t>(TClient_LogSystem::QueueLimit)) return false;
+  FQueue.push_back(std::move(AMessage));
+  // A queue that held something already has the timer set, or the thread
+  // waits for room in the window.
+  if (FQueue.size() == 1) WakeIn(GatherMs);
+  else if (FQueue.size() == GatherLimit) Wake();
   return true;
 }
 
@@ -87,9 +84,15 @@ size_t TServiceSender::TakeLoss() {
 }
 
 void TServiceSender::Wake() {
-  const uint64_t one = 1;
-  // A full counter already wakes the thread.
-  [[maybe_unused]] const ssize_t written = ::write(FWakeUp, &one, sizeof one);
+  WakeIn(0);
+}
+
+// Sets the timer, which replaces a time set before.
+void TServiceSender::WakeIn(int AMilliseconds) {
+  itimerspec in{};
+  in.it_value.tv_sec = AMilliseconds / 1000;
+  in.it_value.tv_nsec = AMilliseconds % 1000 * 1000000L + 1;  // none would stop the timer
+  ::timerfd_settime(FWakeUp, 0, &in, nullptr);
 }
 
 void TServiceSender::Run() {
@@ -165,31 +168,18 @@ void TServiceSender::SendQueued() {
     Send(std::move(FRefused.front()));
     FRefused.pop_front();
   }
-  const uint64_t now = MonotonicUs();
   std::deque<TServiceMessage> messages;
   {
     std::lock_guard lock(FLock);
-    if (!SendDue(now)) return;
     const size_t room = FInFlight.size() < FWindow ? FWindow - FInFlight.size() : 0;
     const size_t count = std::min(room, FQueue.size());
     messages.insert(messages.end(), std::make_move_iterator(FQueue.begin()),
                     std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
     FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
     FUnanswered += count;
-    FSendAt = UINT64_MAX;
     FBacklog = !FQueue.empty();
   }
-  if (!messages.empty() && FAnswersDue == UINT64_MAX) FAnswersDue = now + uint64_t{AnswerMs} * 1000;
   for (TServiceMessage& message : messages) Send(std::move(message));
-}
-
-// Whether the queued messages go now; starts the gathering time for the
-// first of them. Called under FLock.
-bool TServiceSender::SendDue(uint64_t ANowUs) {
-  if (FQueue.empty()) return false;
-  if (FBacklog || FReleasing || FQueue.size() >= GatherLimit) return true;
-  if (FSendAt == UINT64_MAX) FSendAt = ANowUs + uint64_t{GatherMs} * 1000;
-  return ANowUs >= FSendAt;
 }
 
 void TServiceSender::Send(TServiceMessage AMessage) {
@@ -201,8 +191,9 @@ void TServiceSender::Send(TServiceMessage AMessage) {
   if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnAnswer, this, CallTimeoutUs);
   uint64_t cookie = 0;
   if (result >= 0) result = sd_bus_message_get_cookie(call, &cookie);
-  if (result >= 0) FInFlight.emplace(cookie, std::move(AMessage));
-  else Failed();
+  if (result < 0) return Failed();
+  FInFlight.emplace(cookie, std::move(AMessage));
+  if (FAnswersDue == UINT64_MAX) FAnswersDue = MonotonicUs() + uint64_t{AnswerMs} * 1000;
 }
 
 // Whether the thread reads what comes now: answers to make room for what
@@ -214,8 +205,8 @@ bool TServiceSender::AnswersWanted(uint64_t ANowUs) {
 }
 
 // Sleeps until the bus has something for this thread that it wants now, it
-// can take what is waiting to be sent, a message is queued, the gathering
-// time is up, or the oldest call times out.
+// can take what is waiting to be sent, the timer is up (queued messages, or
+// time to end), or the oldest call times out.
 void TServiceSender::WaitForTraffic() {
   const int socket = sd_bus_get_fd(&FConnection);  // negative once the bus is lost: poll skips it
   int events = socket >= 0 ? std::max(sd_bus_get_events(&FConnection), 0) : 0;
@@ -226,7 +217,6 @@ void TServiceSender::WaitForTraffic() {
     events &= ~POLLIN;
     deadline = std::min(deadline, FAnswersDue);
   }
-  deadline = std::min(deadline, FSendAt);
   pollfd waits[2] = {{FWakeUp, POLLIN, 0}, {socket, static_cast<short>(events), 0}};
   if (::poll(waits, 2, PollTimeout(now, deadline)) > 0 && (waits[0].revents & POLLIN)) {
     uint64_t count = 0;
@@ -282,7 +272,6 @@ void TServiceSender::ServiceGone() {
   FFailedUnchecked = 0;
   FRefused.clear();
   FQueue.clear();
-  FSendAt = UINT64_MAX;
   FBacklog = false;
   if (FUnanswered == 0) FSettled.notify_all();
 }

@@ -12,9 +12,10 @@
 // TClient_LogSystem::QueueLimit.
 //
 // Every wake-up of the sender, the bus and the service costs more than a
-// message itself, and messages come one or two at a time: so the thread
-// sends what was queued GatherMs after the first of it (at once when
-// GatherLimit are queued, or on release). While calls are in flight it
+// message itself, and messages come one or two at a time: so the first
+// message queued wakes the thread GatherMs later (at once when GatherLimit
+// are queued, or on release), and the thread sends what is queued
+// whenever it is awake. While calls are in flight it
 // reads the answers when it is awake anyway, when it needs them to send
 // more, on release, or AnswerMs after the first unanswered call at the
 // latest; with none in flight it reads whatever comes at once.
@@ -52,7 +53,7 @@ class TServiceSender {
   static constexpr size_t Window = 64;
   // How long the first queued message waits for others to go with it, and
   // how many make the thread send at once.
-  static constexpr int GatherMs = 4;
+  static constexpr int GatherMs = 5;
   static constexpr size_t GatherLimit = 32;
   // How long answers may wait unread.
   static constexpr int AnswerMs = 50;
@@ -83,7 +84,6 @@ class TServiceSender {
   void Register();
   static int OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void SendQueued();
-  bool SendDue(uint64_t ANowUs);
   void Send(TServiceMessage AMessage);
   bool AnswersWanted(uint64_t ANowUs);
   void WaitForTraffic();
@@ -95,6 +95,7 @@ class TServiceSender {
   void Unavailable();
   bool OwnerStillOnBus();
   void Wake();
+  void WakeIn(int AMilliseconds);
 
   sd_bus& FConnection;
   std::string FProgID;
@@ -104,7 +105,7 @@ class TServiceSender {
   std::promise<void> FRegisteredPromise;
   std::shared_future<void> FRegistered;
   bool FRegisteredSettled = false;  // the sender thread's own
-  int FWakeUp;  // an eventfd: messages queued, or time to end
+  int FWakeUp;  // a timer: messages to send, or time to end
 
   std::mutex FLock;
   std::condition_variable FSettled;    // nothing queued or unanswered any more
@@ -121,8 +122,7 @@ class TServiceSender {
   std::map<uint64_t, TServiceMessage> FInFlight;  // by the call's cookie
   std::deque<TServiceMessage> FRefused;           // refused for the bus's limit, in order
   size_t FWindow = Window;
-  uint64_t FSendAt = UINT64_MAX;      // when the queued messages go, in CLOCK_MONOTONIC microseconds
-  uint64_t FAnswersDue = UINT64_MAX;  // when the answers are to be read at the latest
+  uint64_t FAnswersDue = UINT64_MAX;  // when the answers are to be read at the latest, in CLOCK_MONOTONIC microseconds
   bool FBacklog = false;               // queued messages wait for room in the window
   bool FDraining = false;              // FReleasing as the thread last saw it
   bool FCheckOwner = false;
