@@ -161,39 +161,59 @@ void TServiceSender::Unavailable() {
   FRegisteredPromise.set_value();
 }
 
-// Calls refused for the bus's limit go first, in their order.
+// Calls refused for the bus's limit go first, in their order; then what
+// is queued, in groups, as far as the window takes it.
 void TServiceSender::SendQueued() {
   if (FOwner.empty() || FOwnerLeft) return;
   while (!FRefused.empty() && FInFlight.size() < FWindow) {
     Send(std::move(FRefused.front()));
     FRefused.pop_front();
   }
-  std::deque<TServiceMessage> messages;
-  {
-    std::lock_guard lock(FLock);
-    const size_t room = FInFlight.size() < FWindow ? FWindow - FInFlight.size() : 0;
-    const size_t count = std::min(room, FQueue.size());
-    messages.insert(messages.end(), std::make_move_iterator(FQueue.begin()),
-                    std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
-    FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
-    FUnanswered += count;
-    FBacklog = !FQueue.empty();
+  for (;;) {
+    TCallGroup group;
+    {
+      std::lock_guard lock(FLock);
+      const size_t room = FInFlight.size() < FWindow && FMessagesInFlight < Window ? Window - FMessagesInFlight : 0;
+      const size_t count = std::min({room, FQueue.size(), GatherLimit});
+      group.Messages.assign(std::make_move_iterator(FQueue.begin()),
+                            std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
+      FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
+      FUnanswered += count;
+      FBacklog = !FQueue.empty();
+    }
+    if (group.Messages.empty()) return;
+    Send(std::move(group));
   }
-  for (TServiceMessage& message : messages) Send(std::move(message));
 }
 
-void TServiceSender::Send(TServiceMessage AMessage) {
+// Every call of the group but the last goes without asking for an answer:
+// the answer to the last tells that the service has handled them all, as it
+// handles a connection's calls in their order.
+void TServiceSender::Send(TCallGroup AGroup) {
+  const size_t last = AGroup.Messages.size() - 1;
+  for (size_t i = AGroup.Delivered; i < last; ++i)
+    if (SendCall(AGroup.Messages[i], nullptr) < 0) return Failed(AGroup.Messages.size());
+  uint64_t cookie = 0;
+  if (SendCall(AGroup.Messages[last], &cookie) < 0) return Failed(AGroup.Messages.size());
+  FMessagesInFlight += AGroup.Messages.size();
+  FInFlight.emplace(cookie, std::move(AGroup));
+  if (FAnswersDue == UINT64_MAX) FAnswersDue = MonotonicUs() + uint64_t{AnswerMs} * 1000;
+}
+
+// A call that asks for an answer when ACookie is given, which then gets its
+// cookie; a negative errno when it could not be sent.
+int TServiceSender::SendCall(const TServiceMessage& AMessage, uint64_t* ACookie) {
   sd_bus_message* call = nullptr;
   int result = sd_bus_message_new_method_call(&FConnection, &call, FOwner.c_str(), "/", Interface, "ToLog");
   const TSdBusMessage callOwner(call);
   if (result >= 0)
     result = sd_bus_message_append(call, "iis", AMessage.Type, AMessage.Group, WideToUtf8(AMessage.Text).c_str());
+  if (!ACookie) {
+    if (result >= 0) result = sd_bus_message_set_expect_reply(call, 0);
+    return result >= 0 ? sd_bus_send(&FConnection, call, nullptr) : result;
+  }
   if (result >= 0) result = sd_bus_call_async(&FConnection, nullptr, call, OnAnswer, this, CallTimeoutUs);
-  uint64_t cookie = 0;
-  if (result >= 0) result = sd_bus_message_get_cookie(call, &cookie);
-  if (result < 0) return Failed();
-  FInFlight.emplace(cookie, std::move(AMessage));
-  if (FAnswersDue == UINT64_MAX) FAnswersDue = MonotonicUs() + uint64_t{AnswerMs} * 1000;
+  return result >= 0 ? sd_bus_message_get_cookie(call, ACookie) : result;
 }
 
 // Whether the thread reads what comes now: answers to make room for what
@@ -234,30 +254,34 @@ void TServiceSender::Answered(sd_bus_message* AAnswer) {
   sd_bus_message_get_reply_cookie(AAnswer, &cookie);
   const auto call = FInFlight.find(cookie);
   if (call == FInFlight.end()) return;
-  TServiceMessage message = std::move(call->second);
+  TCallGroup group = std::move(call->second);
   FInFlight.erase(call);
-  if (sd_bus_message_is_method_error(AAnswer, nullptr) <= 0) return Settle(false);
+  FMessagesInFlight -= group.Messages.size();
+  if (sd_bus_message_is_method_error(AAnswer, nullptr) <= 0) return Settle(group.Messages.size(), false);
+  // The bus limits the calls that wait for an answer, so it refused the
+  // last one only.
   if (sd_bus_message_is_method_error(AAnswer, SD_BUS_ERROR_LIMITS_EXCEEDED) > 0) {
-    FRefused.push_back(std::move(message));
+    group.Delivered = group.Messages.size() - 1;
+    FRefused.push_back(std::move(group));
     FWindow = std::max<size_t>(1, std::min(FWindow, FInFlight.size()));
     return;
   }
-  Failed();
+  Failed(group.Messages.size());
 }
 
 // A failed call may mean that the service has left the bus; whether it has
 // is asked once the answers at hand are read.
-void TServiceSender::Failed() {
-  if (FOwnerLeft) return Settle(true);
-  ++FFailedUnchecked;
+void TServiceSender::Failed(size_t AMessages) {
+  if (FOwnerLeft) return Settle(AMessages, true);
+  FFailedUnchecked += AMessages;
   FCheckOwner = true;
-  Settle(false);
+  Settle(AMessages, false);
 }
 
-void TServiceSender::Settle(bool ALost) {
+void TServiceSender::Settle(size_t AMessages, bool ALost) {
   std::lock_guard lock(FLock);
-  --FUnanswered;
-  FLost += ALost;
+  FUnanswered -= AMessages;
+  if (ALost) FLost += AMessages;
   if (FQueue.empty() && FUnanswered == 0) FSettled.notify_all();
 }
 
@@ -265,10 +289,12 @@ void TServiceSender::Settle(bool ALost) {
 // waits, is lost with it.
 void TServiceSender::ServiceGone() {
   FOwnerLeft = true;
+  size_t refused = 0;
+  for (const TCallGroup& group : FRefused) refused += group.Messages.size();
   std::lock_guard lock(FLock);
   FGone = true;
-  FLost += FFailedUnchecked + FRefused.size() + FQueue.size();
-  FUnanswered -= FRefused.size();
+  FLost += FFailedUnchecked + refused + FQueue.size();
+  FUnanswered -= refused;
   FFailedUnchecked = 0;
   FRefused.clear();
   FQueue.clear();
