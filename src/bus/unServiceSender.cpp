@@ -174,7 +174,7 @@ void TServiceSender::SendQueued() {
     {
       std::lock_guard lock(FLock);
       const size_t room = FInFlight.size() < FWindow && FMessagesInFlight < Window ? Window - FMessagesInFlight : 0;
-      const size_t count = std::min({room, FQueue.size(), GatherLimit});
+      const size_t count = GroupSize(std::min({room, FQueue.size(), GatherLimit}));
       group.Messages.assign(std::make_move_iterator(FQueue.begin()),
                             std::make_move_iterator(FQueue.begin() + static_cast<std::ptrdiff_t>(count)));
       FQueue.erase(FQueue.begin(), FQueue.begin() + static_cast<std::ptrdiff_t>(count));
@@ -184,6 +184,16 @@ void TServiceSender::SendQueued() {
     if (group.Messages.empty()) return;
     Send(std::move(group));
   }
+}
+
+// Up to AMost of the queue's first messages, ending with the first long
+// one: a call sent without asking for an answer is never refused, but the
+// bus drops it when the service's queue there is over its limit of bytes.
+// Called under FLock.
+size_t TServiceSender::GroupSize(size_t AMost) const {
+  for (size_t i = 0; i < AMost; ++i)
+    if (FQueue[i].Text.size() > LongText) return i + 1;
+  return AMost;
 }
 
 // Every call of the group but the last goes without asking for an answer:

@@ -68,6 +68,8 @@ class TServiceSender {
   static constexpr size_t GatherLimit = 32;
   // How long answers may wait unread.
   static constexpr int AnswerMs = 50;
+  // A message longer than this (in UTF-16 units) ends its group.
+  static constexpr size_t LongText = 65536;
 
   // AConnection must outlive the sender, which takes over all its traffic.
   // Registers as AID and AName (UTF-8) with the object behind AProgID,
@@ -95,6 +97,7 @@ class TServiceSender {
   void Register();
   static int OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void SendQueued();
+  size_t GroupSize(size_t AMost) const;
   void Send(TCallGroup AGroup);
   int SendCall(const TServiceMessage& AMessage, uint64_t* ACookie);
   bool AnswersWanted(uint64_t ANowUs);
