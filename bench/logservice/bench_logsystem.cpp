@@ -10,10 +10,11 @@
 // release waits for its answers). The bus daemon runs on a private bus of
 // its own; its share is shown apart and left out of the ratio.
 //
-// Between the two batches of a pair the same pacing loop runs without a
-// message: what each process spends then per second of wall time (the
-// loop's own wake-ups in this program, next to nothing in the others) is
-// taken out of both batches for their wall time.
+// After each batch of a pair the same pacing loop runs without a message:
+// what each process spends then per second of wall time (the loop's own
+// wake-ups in this program, next to nothing in the others), the mean of
+// the pair's two idle runs, is taken out of both batches for their wall
+// time.
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -126,6 +127,10 @@ TClocks IdleBatch(const TProcesses& AProcesses, const TPacing& APacing, double A
   return AProcesses.Since(start);
 }
 
+TClocks Sum(const TClocks& A, const TClocks& B) {
+  return {A.Program + B.Program, A.Service + B.Service, A.Bus + B.Bus, A.Wall + B.Wall};
+}
+
 // What a batch spent beyond what the processes spend idle over its wall time.
 TClocks WithoutIdle(const TClocks& ABatch, const TClocks& AIdle) {
   const double share = ABatch.Wall / AIdle.Wall;
@@ -149,6 +154,7 @@ void Measure(const TPacing& APacing, const TProcesses& AProcesses, TLogDocument&
       idle = IdleBatch(AProcesses, APacing, serviceWall);
       viaService = ServiceBatch(AProcesses, APacing, ALog);
     }
+    idle = Sum(idle, IdleBatch(AProcesses, APacing, viaService.Wall));
     serviceWall = viaService.Wall;
     if (pair < 0) continue;
     const TClocks ours = WithoutIdle(viaService, idle), anchor = WithoutIdle(viaFile, idle);
