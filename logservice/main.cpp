@@ -33,12 +33,14 @@ QString LogFileFromCommandLine(const QCoreApplication& AApp) {
   return arguments.isEmpty() ? DefaultLogFileName() : arguments.first();
 }
 
-// Serves every object until the session bus goes away.
+// Serves every object until the session bus goes away: first each, then
+// those whose connection has something to read or can take what waits to
+// be sent (serving holds nothing back for later).
 void Serve(const std::vector<std::unique_ptr<TLogService>>& AServices) {
-  std::vector<pollfd> waits(AServices.size());
+  std::vector<pollfd> waits(AServices.size(), pollfd{-1, 0, POLLIN});
   for (;;) {
     for (size_t i = 0; i < AServices.size(); ++i) {
-      if (!AServices[i]->Serve()) return;
+      if (waits[i].revents != 0 && !AServices[i]->Serve()) return;
       waits[i] = {AServices[i]->Socket(), static_cast<short>(POLLIN | (AServices[i]->Sending() ? POLLOUT : 0)), 0};
     }
     if (::poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)

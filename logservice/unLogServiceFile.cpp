@@ -93,9 +93,17 @@ std::vector<bool> TLogServiceFile::WriteWaiting() {
 }
 
 bool TLogServiceFile::Append(std::string_view ABytes) {
-  const off_t before = ::lseek(FHandle, 0, SEEK_END);
-  if (before < 0) return false;
-  if (WriteAll(FHandle, ABytes)) return true;
+  // A write almost always takes everything; only when it does not is the
+  // end before it looked up (no other process writes this file).
+  ssize_t written = 0;
+  while ((written = ::write(FHandle, ABytes.data(), ABytes.size())) < 0 && errno == EINTR) {
+  }
+  if (written == static_cast<ssize_t>(ABytes.size())) return true;
+  const size_t taken = written > 0 ? static_cast<size_t>(written) : 0;
+  const off_t end = ::lseek(FHandle, 0, SEEK_END);
+  if (end < 0) return false;
+  const off_t before = end - static_cast<off_t>(taken);
+  if (WriteAll(FHandle, ABytes.substr(taken))) return true;
   // A full disk may have taken part of the lines; a line answered as not
   // written must not appear, not even in part.
   while (::ftruncate(FHandle, before) != 0 && errno == EINTR) {

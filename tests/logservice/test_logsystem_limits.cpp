@@ -1,5 +1,6 @@
 // The log service output on a bus that allows a connection fewer unanswered
-// calls than a burst holds, as a session bus configured without limits does.
+// calls than a burst is sent with (one for each group of calls), as a
+// session bus configured without limits does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int MaxReplies = 16;
+constexpr int MaxReplies = 1;
 
 [[maybe_unused]] testing::Environment* const Environment =
     testing::AddGlobalTestEnvironment(new TPrivateBusEnvironment<QCoreApplication>(true, MaxReplies));

@@ -4,12 +4,25 @@
 // the service never answers it, they are dropped unreported, as a service
 // that is not there is no error.
 //
-// The calls go in the order they were queued, without waiting for each
-// answer, but never more than Window at once: the bus refuses calls beyond
-// its limit of unanswered calls per connection (128 unless configured),
-// and a call it refused for that is sent again, with fewer in flight from
-// then on. Queued and unanswered messages together never exceed
+// The calls go in the order they were queued, one per message, without
+// waiting for answers, but never more than Window at once. They go in
+// groups of up to GatherLimit, of which only the last call asks for an
+// answer: the service handles a connection's calls in order and answers
+// only after it has written them, so that answer stands for the group.
+// The bus refuses calls that ask for an answer beyond its limit of
+// unanswered calls per connection (128 unless configured); a call it
+// refused for that is sent again, with fewer groups in flight from then
+// on. Queued and unanswered messages together never exceed
 // TClient_LogSystem::QueueLimit.
+//
+// Every wake-up of the sender, the bus and the service costs more than a
+// message itself, and messages come one or two at a time: so the first
+// message queued wakes the thread GatherMs later (at once when GatherLimit
+// are queued, or on release), and the thread sends what is queued
+// whenever it is awake. While calls are in flight it reads the answers
+// when it is awake anyway, when it needs them to send more, on release, or
+// AnswerMs after the first unanswered call at the latest; with none in
+// flight it reads whatever comes at once.
 //
 // A message taken is lost only when the service has left the bus (a
 // message it refused itself, as on a full disk, it has answered for); the
@@ -28,6 +41,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "unSdBus.h"
 #include "unStrings.h"
@@ -38,10 +52,24 @@ struct TServiceMessage {
   WideString Text;
 };
 
+// Calls sent together, of which only the last asks for an answer.
+struct TCallGroup {
+  std::vector<TServiceMessage> Messages;
+  size_t Delivered = 0;  // the first ones, which the bus has taken already
+};
+
 class TServiceSender {
  public:
   // Calls in flight at most; below the bus's default limit.
   static constexpr size_t Window = 64;
+  // How long the first queued message waits for others to go with it, and
+  // how many make the thread send at once (and the most in a group).
+  static constexpr int GatherMs = 5;
+  static constexpr size_t GatherLimit = 32;
+  // How long answers may wait unread.
+  static constexpr int AnswerMs = 50;
+  // A message longer than this (in UTF-16 units) ends its group.
+  static constexpr size_t LongText = 65536;
 
   // AConnection must outlive the sender, which takes over all its traffic.
   // Registers as AID and AName (UTF-8) with the object behind AProgID,
@@ -69,16 +97,20 @@ class TServiceSender {
   void Register();
   static int OnRegistered(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void SendQueued();
-  void Send(TServiceMessage AMessage);
+  size_t GroupSize(size_t AMost) const;
+  void Send(TCallGroup AGroup);
+  int SendCall(const TServiceMessage& AMessage, uint64_t* ACookie);
+  bool AnswersWanted(uint64_t ANowUs);
   void WaitForTraffic();
   static int OnAnswer(sd_bus_message* AAnswer, void* ASender, sd_bus_error*);
   void Answered(sd_bus_message* AAnswer);
-  void Failed();
-  void Settle(bool ALost);
+  void Failed(size_t AMessages);
+  void Settle(size_t AMessages, bool ALost);
   void ServiceGone();
   void Unavailable();
   bool OwnerStillOnBus();
   void Wake();
+  void WakeIn(int AMilliseconds);
 
   sd_bus& FConnection;
   std::string FProgID;
@@ -88,13 +120,13 @@ class TServiceSender {
   std::promise<void> FRegisteredPromise;
   std::shared_future<void> FRegistered;
   bool FRegisteredSettled = false;  // the sender thread's own
-  int FWakeUp;  // an eventfd: messages queued, or time to end
+  int FWakeUp;  // a timer: messages to send, or time to end
 
   std::mutex FLock;
   std::condition_variable FSettled;    // nothing queued or unanswered any more
   std::deque<TServiceMessage> FQueue;  // guarded by FLock
   size_t FUnanswered = 0;              // taken from the queue, not answered; guarded by FLock
-  bool FWoken = false;                 // guarded by FLock
+  bool FReleasing = false;             // guarded by FLock
   bool FEnding = false;                // guarded by FLock
   bool FGone = false;                  // no service to send to; guarded by FLock
   size_t FLost = 0;                    // guarded by FLock
@@ -102,9 +134,13 @@ class TServiceSender {
 
   // The sender thread's own.
   std::string FOwner;  // the unique bus name of the registered object's process
-  std::map<uint64_t, TServiceMessage> FInFlight;  // by the call's cookie
-  std::deque<TServiceMessage> FRefused;           // refused for the bus's limit, in order
+  std::map<uint64_t, TCallGroup> FInFlight;  // by the cookie of the call that asks for the answer
+  size_t FMessagesInFlight = 0;              // in FInFlight
+  std::deque<TCallGroup> FRefused;           // whose last call the bus refused for its limit, in order
   size_t FWindow = Window;
+  uint64_t FAnswersDue = UINT64_MAX;  // when the answers are to be read at the latest, in CLOCK_MONOTONIC microseconds
+  bool FBacklog = false;               // queued messages wait for room in the window
+  bool FDraining = false;              // FReleasing as the thread last saw it
   bool FCheckOwner = false;
   bool FOwnerLeft = false;
   size_t FFailedUnchecked = 0;  // failed since the owner was last found on the bus
