@@ -45,11 +45,12 @@ struct TPairedCosts {
 
 // One line of the benchmark table: medians with AUnit, the median ratio of
 // the pairs with its minimum in brackets, and the target as written.
+// AOursNote follows our figure in its column (a share shown beside it).
 inline void PrintBenchRow(const std::string& APath, const TPairedCosts& ACosts, const char* AUnit,
-                          const std::string& ATarget) {
+                          const std::string& ATarget, const std::string& AOursNote = {}) {
   const std::vector<double> ratios = ACosts.Ratios();
-  std::printf("BENCH-ROW\t%s\t%.2f %s\t%.2f %s\t%.2f (min %.2f)\t%s\n", APath.c_str(), Median(ACosts.Ours), AUnit,
-              Median(ACosts.Anchor), AUnit, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+  std::printf("BENCH-ROW\t%s\t%.2f %s%s\t%.2f %s\t%.2f (min %.2f)\t%s\n", APath.c_str(), Median(ACosts.Ours), AUnit,
+              AOursNote.c_str(), Median(ACosts.Anchor), AUnit, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
               ATarget.c_str());
   std::fflush(stdout);
 }

@@ -169,11 +169,11 @@ void Measure(const TPacing& APacing, const TProcesses& AProcesses, TLogDocument&
               APacing.Name, APacing.Pairs, APacing.Messages, Median(program), Median(service), Median(bus),
               Median(costs.Anchor), Median(idleProgram));
   char busShare[64];
-  std::snprintf(busShare, sizeof busShare, "%.1f us", Median(bus));
+  std::snprintf(busShare, sizeof busShare, " (bus daemon %.1f us beside)", Median(bus));
   PrintBenchRow(std::string("log service, ") + APacing.Name +
-                    ": CPU per message (program + service; the bus daemon's " + busShare +
-                    " beside, left out) against the file output",
-                costs, "us", "<= 3");
+                    ": CPU per message (program + service; the bus daemon's share beside, left out) against the file "
+                    "output",
+                costs, "us", "<= 3", busShare);
 }
 
 }  // namespace
