@@ -184,15 +184,30 @@ TEST_F(FormLogTest, ABurstOfLinesIsDrawnAtTheScreensRate) {
   EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("burst"));
 }
 
-// A line held back for its frame is shown at once when asked for, and a
-// line under it comes after it; a hidden window shows every line at once.
+// The lines of one user action (one pass of the loop) come in one drawing,
+// not one now and the rest a frame later.
+TEST_F(FormLogTest, TheLinesOfOnePassAreDrawnTogether) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QTest::qWait(100);
+  const TPaintCounter counter(Form->Tree->viewport());
+  Form->AddLine(ltInformation, 1, 0, u"event");
+  Form->AddLine(ltInformation, 2, 0, u"message");
+  QTest::qWait(200);
+  EXPECT_EQ(TopLevelCount(*Form), 2);
+  EXPECT_EQ(counter.Paints, 1);
+}
+
+// A line held back for its pass or frame is shown at once when asked for,
+// and a line under it comes after it; a hidden window shows every line at
+// once.
 TEST_F(FormLogTest, HeldBackLinesAreShownWhenAskedForOrBeforeTheirChildren) {
   Form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   Form->AddLine(ltInformation, 1, 0, u"first");
   TLogLine* second = Form->AddLine(ltInformation, 2, 0, u"second");
   Form->AddLine(ltInformation, 3, 0, u"third");
-  ASSERT_EQ(TopLevelCount(*Form), 1);
+  ASSERT_EQ(TopLevelCount(*Form), 0);
   EXPECT_EQ(Form->Model->IndexOf(second).row(), 1);
   EXPECT_EQ(TopLevelCount(*Form), 3);
   Form->AddLine(ltInformation, 4, 0, u"fourth");
@@ -246,6 +261,7 @@ TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
   Form->CommandEdit->SetText(u"status");
   QTest::keyClick(Form->CommandEdit, Qt::Key_Return);
   EXPECT_EQ(commands, std::vector<WideString>{u"status"});
+  ProcessEvents();
   EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), AnsiToQString("[I] Non: Команда \"status\""_ansi));
 
   Form->SetCommandHandler({});
