@@ -110,12 +110,15 @@ class TTypist {
     if (!ASide.Window) throw std::runtime_error("no chat window");
   }
 
-  // Types ALines lines without pausing, waiting for each hundredth on the bus.
+  // Types ALines lines without pausing, waiting for each hundredth on the
+  // bus. They are short: the window manager follows every key (the window's
+  // user time changes) and falls far behind a long fill.
   void Fill(TChatSide& ASide, int ALines) {
     Focus(ASide);
     for (int done = 0; done < ALines;) {
       const int chunk = std::min(100, ALines - done);
-      for (int i = 0; i < chunk; ++i) FInput.TypeLine(NextLine(), 0us);
+      for (int i = 1; i < chunk; ++i) FInput.TypeLine("x", 0us);
+      FInput.TypeLine(NextLine(), 0us);
       FHeard.WaitFor(QString::fromStdString(FLastLine));
       done += chunk;
     }
@@ -135,11 +138,10 @@ class TTypist {
 
  private:
   // The window raised and its input line clicked, and what that costs over.
-  // The window manager may lag far behind after a fill: every key changes
-  // the window's user time, which it follows.
+  // The window manager may lag behind after a fill.
   void Focus(TChatSide& ASide) {
     FInput.ActivateAndClick(ASide.Window, 100, 11);
-    if (!FInput.WaitForFocus(ASide.Window, 120s)) throw std::runtime_error("a chat window never got the focus");
+    if (!FInput.WaitForFocus(ASide.Window, 300s)) throw std::runtime_error("a chat window never got the focus");
     std::this_thread::sleep_for(100ms);
     WaitUntilQuiet(ASide.Pid());
   }
