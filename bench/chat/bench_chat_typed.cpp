@@ -205,7 +205,7 @@ void RunRounds(int ARounds, TTypist& ATypist, TChatSide& AFresh, TChatSide& AHis
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 24;
+  const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 40;
   try {
     const QCoreApplication application(argc, argv);
     const TTempFolder folder;
