@@ -221,6 +221,32 @@ TEST_F(FormLogTest, HeldBackLinesAreShownWhenAskedForOrBeforeTheirChildren) {
   EXPECT_EQ(TopLevelCount(*Form), 5);
 }
 
+// The tree as its viewport shows it now.
+QImage Drawn(const TFormLog& AForm) {
+  AForm.Tree->viewport()->repaint();
+  return AForm.Tree->viewport()->grab().toImage();
+}
+
+// The lines are drawn from layouts kept between repaints: they look as the
+// standard drawing of a view's items makes them, also once the window has
+// emptied and new lines have taken the old lines' places.
+TEST_F(FormLogTest, LinesLookAsTheStandardDrawingMakesThem) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  const auto addLines = [this](const char* AText) {
+    for (int i = 0; i < 12; ++i)
+      Form->Model->InsertFirst(nullptr, QString::fromUtf8(AText) + QString::number(i), i % 2 ? 2 : -1);
+  };
+  addLines("first ");
+  Drawn(*Form);
+  Form->Model->Clear();
+  QTest::qWait(50);  // the old lines' memory given back, for the new ones to take
+  addLines("second ");
+  const QImage kept = Drawn(*Form);
+  Form->Tree->setItemDelegate(new QStyledItemDelegate(Form->Tree));
+  EXPECT_EQ(kept, Drawn(*Form));
+}
+
 // Views rely on a model's answers agreeing with each other and with its
 // signals; the model tester checks them on every change.
 TEST_F(FormLogTest, TheLinesAgreeWithWhatViewsExpectOfAModel) {
