@@ -17,7 +17,7 @@ class TLogLineDelegate : public QStyledItemDelegate {
   void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override;
 
  private:
-  const QStaticText& LaidOut(const TLogLine* ALine, const QString& AText) const;
+  const QStaticText& LaidOut(const TLogLine* ALine, const QString& AText, const QFont& AFont) const;
 
   // By line; a line whose text differs (its place reused after the window
   // emptied) is laid out again.
