@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   if (qgetenv(RoleVariable) == "lines") return RunLines(argc, argv);
   try {
     const TRunLayout layout;
-    WriteBytes(layout.ConfigFile(), "<Config><AgentChat><Answers>False</Answers></AgentChat></Config>");
+    WriteBytes(layout.ConfigFile(), AnswersOffConfig);
     {
       const TPrivateDesk desk;
       Report("X + WM", RunChild(layout.Program(), OnScreen(desk)));

@@ -29,11 +29,11 @@
 #include <string>
 #include <thread>
 
+#include "ChatBenchSteps.h"
 #include "DeskInput.h"
 #include "LogServiceHarness.h"
 #include "PairedCpuRuns.h"
 #include "PrivateDesk.h"
-#include "TopLevelMaps.h"
 #include "e2e/RunLayout.h"
 
 namespace {
@@ -157,7 +157,7 @@ class TTypist {
 // A run layout whose program leaves the answering to others.
 struct TSilentLayout : TRunLayout {
   TSilentLayout() : TRunLayout(TLaidOutProgram::BuiltProgram) {
-    WriteBytes(ConfigFile(), "<Config><AgentChat><Answers>False</Answers></AgentChat></Config>");
+    WriteBytes(ConfigFile(), AnswersOffConfig);
   }
 };
 
