@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlite3-dev libgcrypt20-dev libpq-dev
   postgresql-15 postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  libdbus-1-dev libsystemd-dev dbus dbus-x11 xvfb openbox libxcb1-dev x11-apps x11-utils imagemagick fonts-dejavu-core
+  libdbus-1-dev libsystemd-dev dbus dbus-x11 xvfb openbox libxcb1-dev libxcb-xtest0-dev x11-apps x11-utils imagemagick fonts-dejavu-core
   libhunspell-dev hunspell-ru hunspell-en-us libstemmer-dev graphviz
   clang libclang-rt-14-dev
   dpkg-dev fakeroot desktop-file-utils appstream)

@@ -12,6 +12,10 @@
 
 #include "PrivateDesk.h"
 
+// The program's configuration with the agent's answers off: the window's
+// path alone, without the reply (bench_chat_reply measures that).
+inline constexpr char AnswersOffConfig[] = "<Config><AgentChat><Answers>False</Answers></AgentChat></Config>";
+
 // This process's environment with the program shown on ADesk's screen.
 inline QProcessEnvironment OnScreen(const TPrivateDesk& ADesk) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,5 +1,7 @@
 // A chat line as the user sends it, in the whole program started in a run
-// layout with its knowledge base and its main, chat and log windows shown:
+// layout with its knowledge base and its main, chat and log windows shown,
+// the agent's answers off (the window's path alone; the reply has its own
+// benchmark, bench_chat_reply, and the typed line bench_chat_typed):
 // the text in the chat window's input line, Enter, then the event loop run
 // until it has nothing left to do, so the repaints the line causes count.
 // 10,050 lines on an X screen with a window manager (a private Xvfb with
@@ -150,7 +152,7 @@ std::vector<size_t> EmptyingLines(const std::vector<TLineCost>& ACosts) {
 void Report(const std::string& APlatform, const std::vector<TLineCost>& ACosts) {
   const std::vector<size_t> emptying = EmptyingLines(ACosts);
   if (emptying.empty() || emptying.front() < EarlyFirst + 2 * Compared) throw std::runtime_error("the log window never filled");
-  const std::string path = "chat line with the event loop (" + APlatform + "), UI thread CPU";
+  const std::string path = "chat line with the event loop (" + APlatform + "), answers off, UI thread CPU";
   RatioRow(path + ": log window full against line 100", ACosts, emptying.front() - Compared, "full log window");
   RatioRow(path + ": line 10,000 against line 100", ACosts, LateFirst, "10,000th");
   std::vector<double> wall, cpu;
@@ -160,13 +162,13 @@ void Report(const std::string& APlatform, const std::vector<TLineCost>& ACosts) 
   }
   // The mean as well: a shown log window takes its lines once a frame, so
   // its layout and drawing fall on a few lines, which the median leaves out.
-  Row("chat line with the event loop (" + APlatform + "): per line, median of 10,050",
+  Row("chat line with the event loop (" + APlatform + "), answers off: per line, median of 10,050",
       Ms(Median(wall)) + " (CPU " + Ms(Median(cpu)) + "; mean " + Ms(Mean(wall)) + ", CPU " + Ms(Mean(cpu)) + ")", "-",
       "-", "<= 1 ms");
   TLineCost longest{};
   for (size_t line : emptying)
     if (ACosts[line].WallUs > longest.WallUs) longest = ACosts[line];
-  Row("chat line with the event loop (" + APlatform + "): line at which the log window empties",
+  Row("chat line with the event loop (" + APlatform + "), answers off: line at which the log window empties",
       Ms(longest.WallUs) + " (CPU " + Ms(longest.CpuUs) + ")", "-", "-", "<= 5 ms");
   std::printf("%s: longest line %s, longest CPU %s, log window emptied at lines", APlatform.c_str(),
               Ms(*std::max_element(wall.begin(), wall.end())).c_str(), Ms(*std::max_element(cpu.begin(), cpu.end())).c_str());
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
   if (qgetenv(RoleVariable) == "lines") return RunLines(argc, argv);
   try {
     const TRunLayout layout;
+    WriteBytes(layout.ConfigFile(), AnswersOffConfig);
     {
       const TPrivateDesk desk;
       Report("X + WM", RunChild(layout.Program(), OnScreen(desk)));

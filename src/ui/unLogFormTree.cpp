@@ -11,6 +11,7 @@
 #include "unExceptions.h"
 #include "unFormat.h"
 #include "unLogTime.h"
+#include "unLogLineDelegate.h"
 #include "unRepaintPacer.h"
 
 namespace {
@@ -54,6 +55,7 @@ TFormLog::TFormLog(QWidget* AOwner) : TfmLogShablon(AOwner) {
   Tree = new TTreeView(this);
   Tree->SetImageSize(RunImages);
   Tree->setModel(Model);
+  Tree->setItemDelegate(new TLogLineDelegate(Tree));
   auto* clear = new QAction(AnsiToQString("Очистить"_ansi), Tree);
   QObject::connect(clear, &QAction::triggered, Tree, [this] { GuardEvent([this] { NClearClick(Tree); }); });
   Tree->addAction(clear);

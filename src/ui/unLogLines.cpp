@@ -31,9 +31,14 @@ TLogLine* TLogLines::InsertFirst(TLogLine* AParent, const QString& AText, int AP
   if (AParent) return InsertChild(AParent, AText, APicture);
   TLogLine& line = FLines.emplace_back(TLogLine{AText, APicture, nullptr, FTopLevel.size(), {}});
   FTopLevel.push_back(&line);
-  if (AFrame > 0 && FFrame.isActive()) return &line;
-  ShowHeldLines();
-  if (AFrame > 0) FFrame.start(AFrame);
+  if (AFrame <= 0) {
+    ShowHeldLines();
+    return &line;
+  }
+  // The lines of one pass of the loop (the log lines of one user action)
+  // are laid out and drawn together, at the end of the pass.
+  FFrameMs = AFrame;
+  if (!FFrame.isActive()) FFrame.start(0);
   return &line;
 }
 
@@ -60,7 +65,7 @@ bool TLogLines::ShowHeldLines() {
 
 // Lines that keep coming are shown once a frame.
 void TLogLines::FrameOver() {
-  if (ShowHeldLines()) FFrame.start();
+  if (ShowHeldLines()) FFrame.start(FFrameMs);
 }
 
 void TLogLines::Clear() {

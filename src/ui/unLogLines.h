@@ -32,10 +32,11 @@ class TLogLines : public QAbstractItemModel {
   // A new line with AText as the first child of AParent, or as the first
   // top-level line when AParent is none. APicture -1 leaves the picture's
   // place empty, so that every line's text starts alike. With a frame
-  // (milliseconds, 0 for none), a top-level line that comes within AFrame of
-  // the last one shown is held back until the frame is over and then shown
-  // with all that came meanwhile: a view lays out and draws once a frame
-  // however fast the lines come.
+  // (milliseconds, 0 for none), a top-level line is held back until the
+  // loop's pass is over, and one that comes within AFrame of the last ones
+  // shown until the frame is over; then it is shown with all that came
+  // meanwhile: a view lays out and draws once a frame however fast the
+  // lines come, and the lines of one pass together.
   TLogLine* InsertFirst(TLogLine* AParent, const QString& AText, int APicture, int AFrame = 0);
   // Shows the lines held back, at once; false when there were none.
   bool ShowHeldLines();
@@ -75,6 +76,7 @@ class TLogLines : public QAbstractItemModel {
   // The first FShown of FTopLevel are shown; the rest are held back.
   size_t FShown = 0;
   QTimer FFrame;
+  int FFrameMs = 0;
   // Lines with children. While there are none, a view laying out the lines
   // learns that none has children without a look at each line.
   size_t FParentCount = 0;

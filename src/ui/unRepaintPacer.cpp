@@ -14,12 +14,22 @@ int ScreenFrameOf(const QWidget& AWidget) {
 TRepaintPacer::TRepaintPacer(QWidget* AWidget) : QObject(AWidget), FWidget(AWidget) {
   FFrame.setSingleShot(true);
   FFrame.setTimerType(Qt::PreciseTimer);
-  // Enabling updates again repaints the whole widget once.
-  QObject::connect(&FFrame, &QTimer::timeout, this, [this] { FWidget->setUpdatesEnabled(true); });
+  QObject::connect(&FFrame, &QTimer::timeout, this, [this] { FrameOver(); });
 }
 
+// The first change after a quiet frame is drawn with the rest of its pass
+// of the loop; the changes that follow within the frame wait for its end.
 void TRepaintPacer::Changed() {
-  if (FFrame.isActive()) return;
-  FWidget->setUpdatesEnabled(false);
-  FFrame.start(ScreenFrameOf(*FWidget));
+  if (FFrame.isActive())
+    FWidget->setUpdatesEnabled(false);
+  else
+    FFrame.start(ScreenFrameOf(*FWidget));
+}
+
+// Enabling updates again repaints the whole widget once; changes may go on
+// coming, so another frame follows.
+void TRepaintPacer::FrameOver() {
+  if (FWidget->updatesEnabled()) return;
+  FWidget->setUpdatesEnabled(true);
+  FFrame.start();
 }

@@ -1,6 +1,7 @@
 // Draws a widget that changes faster than the screen shows at the screen's
-// rate: after a change its repaints wait for the end of the frame, and then
-// everything that changed meanwhile is drawn at once. User-interface thread
+// rate: a change after a quiet frame is drawn at once, and the changes that
+// follow within a frame wait for its end, when everything that changed
+// meanwhile is drawn at once. User-interface thread
 // only; lives as a child of the widget it paces.
 #pragma once
 
@@ -16,10 +17,12 @@ class TRepaintPacer : public QObject {
  public:
   explicit TRepaintPacer(QWidget* AWidget);
 
-  // A change to the widget is coming: it is drawn at the end of the frame.
+  // A change to the widget is coming: drawn at once or at the end of the frame.
   void Changed();
 
  private:
+  void FrameOver();
+
   QWidget* FWidget;  // the parent
   QTimer FFrame;
 };

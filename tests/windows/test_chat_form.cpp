@@ -182,6 +182,21 @@ TEST(ChatForm, DesignedWindow) {
   EXPECT_EQ(form->EditIn->height(), 21);
 }
 
+// A dialogue line after a quiet while is drawn with its pass of the loop,
+// together with the rest of the window, not a frame later on its own.
+TEST(ChatForm, ALineAfterAQuietWhileIsDrawnAtOnce) {
+  TFormPtr<TFormChat> form(new TFormChat);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QTest::qWait(100);
+  const TPaintCounter counter(form->MemoDialog->viewport());
+  form->AddDialogLine(u"You: hello");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.Paints, 1);
+  QTest::qWait(100);
+  EXPECT_EQ(counter.Paints, 1);
+}
+
 // Dialogue lines that come faster than the screen shows them are drawn at
 // most once a frame, and the last of them once its frame is over.
 TEST(ChatForm, ABurstOfDialogueLinesIsDrawnAtTheScreensRate) {

@@ -184,15 +184,30 @@ TEST_F(FormLogTest, ABurstOfLinesIsDrawnAtTheScreensRate) {
   EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), QStringLiteral("burst"));
 }
 
-// A line held back for its frame is shown at once when asked for, and a
-// line under it comes after it; a hidden window shows every line at once.
+// The lines of one user action (one pass of the loop) come in one drawing,
+// not one now and the rest a frame later.
+TEST_F(FormLogTest, TheLinesOfOnePassAreDrawnTogether) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QTest::qWait(100);
+  const TPaintCounter counter(Form->Tree->viewport());
+  Form->AddLine(ltInformation, 1, 0, u"event");
+  Form->AddLine(ltInformation, 2, 0, u"message");
+  QTest::qWait(200);
+  EXPECT_EQ(TopLevelCount(*Form), 2);
+  EXPECT_EQ(counter.Paints, 1);
+}
+
+// A line held back for its pass or frame is shown at once when asked for,
+// and a line under it comes after it; a hidden window shows every line at
+// once.
 TEST_F(FormLogTest, HeldBackLinesAreShownWhenAskedForOrBeforeTheirChildren) {
   Form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   Form->AddLine(ltInformation, 1, 0, u"first");
   TLogLine* second = Form->AddLine(ltInformation, 2, 0, u"second");
   Form->AddLine(ltInformation, 3, 0, u"third");
-  ASSERT_EQ(TopLevelCount(*Form), 1);
+  ASSERT_EQ(TopLevelCount(*Form), 0);
   EXPECT_EQ(Form->Model->IndexOf(second).row(), 1);
   EXPECT_EQ(TopLevelCount(*Form), 3);
   Form->AddLine(ltInformation, 4, 0, u"fourth");
@@ -204,6 +219,32 @@ TEST_F(FormLogTest, HeldBackLinesAreShownWhenAskedForOrBeforeTheirChildren) {
   Form->Hide();
   Form->AddLine(ltInformation, 6, 0, u"hidden");
   EXPECT_EQ(TopLevelCount(*Form), 5);
+}
+
+// The tree as its viewport shows it now.
+QImage Drawn(const TFormLog& AForm) {
+  AForm.Tree->viewport()->repaint();
+  return AForm.Tree->viewport()->grab().toImage();
+}
+
+// The lines are drawn from layouts kept between repaints: they look as the
+// standard drawing of a view's items makes them, also once the window has
+// emptied and new lines have taken the old lines' places.
+TEST_F(FormLogTest, LinesLookAsTheStandardDrawingMakesThem) {
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  const auto addLines = [this](const char* AText) {
+    for (int i = 0; i < 12; ++i)
+      Form->Model->InsertFirst(nullptr, QString::fromUtf8(AText) + QString::number(i), i % 2 ? 2 : -1);
+  };
+  addLines("first ");
+  Drawn(*Form);
+  Form->Model->Clear();
+  QTest::qWait(50);  // the old lines' memory given back, for the new ones to take
+  addLines("second ");
+  const QImage kept = Drawn(*Form);
+  Form->Tree->setItemDelegate(new QStyledItemDelegate(Form->Tree));
+  EXPECT_EQ(kept, Drawn(*Form));
 }
 
 // Views rely on a model's answers agreeing with each other and with its
@@ -246,6 +287,7 @@ TEST_F(FormLogTest, CommandLineShowsWithAHandlerAndSendsOnPlainEnter) {
   Form->CommandEdit->SetText(u"status");
   QTest::keyClick(Form->CommandEdit, Qt::Key_Return);
   EXPECT_EQ(commands, std::vector<WideString>{u"status"});
+  ProcessEvents();
   EXPECT_EQ(TextOf(TopLevelLine(*Form, 0)), AnsiToQString("[I] Non: Команда \"status\""_ansi));
 
   Form->SetCommandHandler({});
