@@ -34,12 +34,15 @@ void TLogLineDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOp
   const QWidget* widget = option.widget;
   const QStyle* style = widget ? widget->style() : QApplication::style();
   const QRect place = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget);
+  const QStaticText& text = LaidOut(line, line->Text, option.font);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  // A line wider than its place ends in an ellipsis, as the style draws it.
+  if (text.size().width() > place.width() - 2 * margin)
+    return QStyledItemDelegate::paint(APainter, AOption, AIndex);
   style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
 
-  const QStaticText& text = LaidOut(line, line->Text, option.font);
   const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
   const QPalette::ColorRole role = option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
-  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   APainter->save();
   APainter->setClipRect(place);
   APainter->setFont(option.font);

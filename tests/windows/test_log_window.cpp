@@ -242,6 +242,8 @@ TEST_F(FormLogTest, LinesLookAsTheStandardDrawingMakesThem) {
   Form->Model->Clear();
   QTest::qWait(50);  // the old lines' memory given back, for the new ones to take
   addLines("second ");
+  // Wider than the window: it ends in an ellipsis.
+  Form->Model->InsertFirst(nullptr, QString(400, u'w'), -1);
   const QImage kept = Drawn(*Form);
   Form->Tree->setItemDelegate(new QStyledItemDelegate(Form->Tree));
   EXPECT_EQ(kept, Drawn(*Form));
