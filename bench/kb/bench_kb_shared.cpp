@@ -46,13 +46,10 @@ struct TOutcome {
 class TBenchServer {
  public:
   TBenchServer() : FFolder(FTemp.File("server")) {
-    // Under root the server runs as "nobody", who must reach its folder.
-    std::filesystem::permissions(FTemp.Path(), std::filesystem::perms::all & ~std::filesystem::perms::others_write &
-                                                   ~std::filesystem::perms::group_write);
     if (std::system(("bash " VX_SOURCE_DIR "/scripts/test-postgres.sh start " + FFolder).c_str()) != 0)
       throw std::runtime_error("the PostgreSQL server did not start");
-    const std::string uri = "postgresql:///postgres?host=" + FFolder + "&user=vx&passfile=" + FFolder + "/pgpass";
-    setenv("VX_TEST_POSTGRES", uri.c_str(), 1);
+    // The tests' helpers find the server's address in the start's folder.
+    setenv("VX_TEST_POSTGRES", FFolder.c_str(), 1);
   }
   ~TBenchServer() {
     if (std::system(("bash " VX_SOURCE_DIR "/scripts/test-postgres.sh stop " + FFolder).c_str()) != 0)
@@ -164,7 +161,7 @@ double Median(std::vector<double> AValues) {
 
 }  // namespace
 
-int main() {
+int main() try {
   const TBenchServer server;
   std::printf(
       "processes\tfile frames/s\tserver frames/s\tratio (min)\tfile lost/dup/refused\tserver lost/dup/refused\n");
@@ -192,4 +189,8 @@ int main() {
         serverSum.Lost + fileSum.Lost, serverSum.Duplicated + fileSum.Duplicated);
   }
   return 0;
+} catch (const std::exception& AError) {
+  // Caught so that the server is stopped on the way out.
+  std::fprintf(stderr, "%s\n", AError.what());
+  return 1;
 }
