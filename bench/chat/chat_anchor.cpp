@@ -6,12 +6,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include "BareChatWindow.h"
 
 namespace {
 
@@ -23,30 +21,9 @@ void SendNewText(const QString& AText) {
 }
 
 void BuildChatWindow(QWidget& AWindow) {
-  QFont font = AWindow.font();
-  font.setPixelSize(11);
-  AWindow.setFont(font);
-  AWindow.setWindowTitle(QStringLiteral("Vorn.AI.Form.Chat 0.0.0.2"));
-  AWindow.resize(408, 206);
-  auto* dialogue = new QPlainTextEdit(&AWindow);
-  auto* progress = new QProgressBar(&AWindow);
-  progress->setRange(0, 100);
-  progress->setValue(0);
-  progress->setTextVisible(false);
-  progress->setFixedHeight(6);
-  auto* panel = new QFrame(&AWindow);
-  panel->setFrameStyle(QFrame::NoFrame);
-  panel->setFixedHeight(22);
-  auto* line = new QLineEdit(panel);
-  line->setGeometry(0, 0, 321, 21);
-  (new QPushButton(QStringLiteral("Ok"), panel))->setGeometry(328, 0, 33, 21);
-  (new QPushButton(QStringLiteral("Info"), panel))->setGeometry(368, 0, 33, 21);
-  auto* layout = new QVBoxLayout(&AWindow);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(dialogue, 1);
-  layout->addWidget(progress);
-  layout->addWidget(panel);
+  const TBareChatWindow window = BuildBareChatWindow(AWindow);
+  QLineEdit* line = window.Line;
+  QPlainTextEdit* dialogue = window.Dialogue;
   QObject::connect(line, &QLineEdit::returnPressed, [line, dialogue] {
     const QString text = line->text();
     if (text.isEmpty()) return;

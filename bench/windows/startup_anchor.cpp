@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "BareChatWindow.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ void ShowInFront(QWidget& AWindow) {
   AWindow.show();
   AWindow.raise();
   AWindow.activateWindow();
-}
-
-// The forms' design font.
-void UseDesignFont(QWidget& AWindow) {
-  QFont font = AWindow.font();
-  font.setPixelSize(11);
-  AWindow.setFont(font);
 }
 
 void BuildLogWindow(QWidget& AWindow) {
@@ -56,30 +49,6 @@ void BuildLogWindow(QWidget& AWindow) {
   column->addWidget(command);
 }
 
-void BuildChatWindow(QWidget& AWindow) {
-  UseDesignFont(AWindow);
-  AWindow.setWindowTitle(QStringLiteral("Vorn.AI.Form.Chat 0.0.0.2"));
-  AWindow.resize(408, 206);
-  auto* dialogue = new QPlainTextEdit(&AWindow);
-  auto* progress = new QProgressBar(&AWindow);
-  progress->setRange(0, 100);
-  progress->setValue(0);
-  progress->setTextVisible(false);
-  progress->setFixedHeight(6);
-  auto* panel = new QFrame(&AWindow);
-  panel->setFrameStyle(QFrame::NoFrame);
-  panel->setFixedHeight(22);
-  (new QLineEdit(panel))->setGeometry(0, 0, 321, 21);
-  (new QPushButton(QStringLiteral("Ok"), panel))->setGeometry(328, 0, 33, 21);
-  (new QPushButton(QStringLiteral("Info"), panel))->setGeometry(368, 0, 33, 21);
-  auto* layout = new QVBoxLayout(&AWindow);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(dialogue, 1);
-  layout->addWidget(progress);
-  layout->addWidget(panel);
-}
-
 void BuildMainWindow(QWidget& AWindow) {
   UseDesignFont(AWindow);
   AWindow.setWindowTitle(QStringLiteral("Vorn.VX.AgentChat 0.0.0.1 - 06.12.2005"));
@@ -98,7 +67,7 @@ int main(int argc, char** argv) {
   BuildMainWindow(main);
   BuildLogWindow(log);
   ShowInFront(log);
-  BuildChatWindow(chat);
+  BuildBareChatWindow(chat);
   ShowInFront(chat);
   ShowInFront(main);
   return application.exec();
