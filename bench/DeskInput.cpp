@@ -9,23 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "XcbCalls.h"
+
 namespace {
 
 constexpr uint32_t KeysymReturn = 0xff0d;
 
-template <class T>
-std::unique_ptr<T, decltype(&std::free)> Owned(T* AReply) {
-  return {AReply, &std::free};
-}
-
 }  // namespace
 
-TDeskInput::TDeskInput(const std::string& ADisplay) : FConnection(xcb_connect(ADisplay.c_str(), nullptr)) {
-  if (xcb_connection_has_error(FConnection)) {
-    xcb_disconnect(FConnection);
-    throw std::runtime_error("cannot open display " + ADisplay);
-  }
-  const auto version = Owned(xcb_test_get_version_reply(FConnection, xcb_test_get_version(FConnection, 2, 2), nullptr));
+TDeskInput::TDeskInput(const std::string& ADisplay) : FConnection(ConnectToDisplay(ADisplay)) {
+  const auto version =
+      OwnedReply(xcb_test_get_version_reply(FConnection, xcb_test_get_version(FConnection, 2, 2), nullptr));
   if (!version) {
     xcb_disconnect(FConnection);
     throw std::runtime_error("the display " + ADisplay + " has no XTest extension");
@@ -36,21 +30,8 @@ TDeskInput::TDeskInput(const std::string& ADisplay) : FConnection(xcb_connect(AD
 
 TDeskInput::~TDeskInput() { xcb_disconnect(FConnection); }
 
-xcb_atom_t TDeskInput::Atom(const char* AName) {
-  const auto reply = Owned(xcb_intern_atom_reply(
-      FConnection, xcb_intern_atom(FConnection, 0, static_cast<uint16_t>(std::strlen(AName)), AName), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-uint32_t TDeskInput::Cardinal(xcb_window_t AWindow, xcb_atom_t AProperty) {
-  const auto reply = Owned(xcb_get_property_reply(
-      FConnection, xcb_get_property(FConnection, 0, AWindow, AProperty, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-  if (!reply || xcb_get_property_value_length(reply.get()) != 4) return 0;
-  return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-}
-
 std::string TDeskInput::Title(xcb_window_t AWindow) {
-  const auto reply = Owned(xcb_get_property_reply(
+  const auto reply = OwnedReply(xcb_get_property_reply(
       FConnection, xcb_get_property(FConnection, 0, AWindow, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr));
   if (!reply) return {};
@@ -59,14 +40,15 @@ std::string TDeskInput::Title(xcb_window_t AWindow) {
 }
 
 xcb_window_t TDeskInput::WindowOf(pid_t APid, const std::string& ATitle) {
-  const xcb_atom_t clients = Atom("_NET_CLIENT_LIST"), pid = Atom("_NET_WM_PID");
-  const auto reply = Owned(xcb_get_property_reply(
+  const xcb_atom_t clients = InternAtom(FConnection, "_NET_CLIENT_LIST"), pid = InternAtom(FConnection, "_NET_WM_PID");
+  const auto reply = OwnedReply(xcb_get_property_reply(
       FConnection, xcb_get_property(FConnection, 0, FRoot, clients, XCB_ATOM_WINDOW, 0, 1024), nullptr));
   if (!reply) return 0;
   const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
   const int count = xcb_get_property_value_length(reply.get()) / 4;
   for (int i = 0; i < count; ++i)
-    if (Cardinal(windows[i], pid) == static_cast<uint32_t>(APid) && Title(windows[i]).rfind(ATitle, 0) == 0)
+    if (CardinalProperty(FConnection, windows[i], pid) == static_cast<uint32_t>(APid) &&
+        Title(windows[i]).rfind(ATitle, 0) == 0)
       return windows[i];
   return 0;
 }
@@ -76,13 +58,14 @@ void TDeskInput::ActivateAndClick(xcb_window_t AWindow, int AX, int AFromBottom)
   activate.response_type = XCB_CLIENT_MESSAGE;
   activate.format = 32;
   activate.window = AWindow;
-  activate.type = Atom("_NET_ACTIVE_WINDOW");
+  activate.type = InternAtom(FConnection, "_NET_ACTIVE_WINDOW");
   activate.data.data32[0] = 2;  // asked for by a pager, which the window manager obeys
   activate.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(FConnection, 0, FRoot, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&activate));
-  const auto geometry = Owned(xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, AWindow), nullptr));
-  const auto place = Owned(xcb_translate_coordinates_reply(
+  const auto geometry =
+      OwnedReply(xcb_get_geometry_reply(FConnection, xcb_get_geometry(FConnection, AWindow), nullptr));
+  const auto place = OwnedReply(xcb_translate_coordinates_reply(
       FConnection, xcb_translate_coordinates(FConnection, AWindow, FRoot, 0, 0), nullptr));
   if (!geometry || !place) throw std::runtime_error("a window to click has gone");
   xcb_test_fake_input(FConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, FRoot,
@@ -95,7 +78,7 @@ void TDeskInput::ActivateAndClick(xcb_window_t AWindow, int AX, int AFromBottom)
 bool TDeskInput::WaitForFocus(xcb_window_t AWindow, std::chrono::milliseconds ATimeout) {
   const auto deadline = std::chrono::steady_clock::now() + ATimeout;
   for (;;) {
-    const auto focus = Owned(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+    const auto focus = OwnedReply(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
     if (focus && focus->focus == AWindow) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -115,7 +98,7 @@ void TDeskInput::Sync() {
 void TDeskInput::ReadKeyboardMapping() {
   const xcb_setup_t* setup = xcb_get_setup(FConnection);
   const uint8_t first = setup->min_keycode, count = static_cast<uint8_t>(setup->max_keycode - first + 1);
-  const auto mapping = Owned(
+  const auto mapping = OwnedReply(
       xcb_get_keyboard_mapping_reply(FConnection, xcb_get_keyboard_mapping(FConnection, first, count), nullptr));
   if (!mapping) throw std::runtime_error("cannot read the keyboard mapping");
   const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());

@@ -33,8 +33,6 @@ class TDeskInput {
   void Sync();
 
  private:
-  xcb_atom_t Atom(const char* AName);
-  uint32_t Cardinal(xcb_window_t AWindow, xcb_atom_t AProperty);
   std::string Title(xcb_window_t AWindow);
   void ReadKeyboardMapping();
   void PressAndRelease(uint8_t AType, uint8_t ADetail);

@@ -30,8 +30,6 @@ class TTopLevelMaps {
 
  private:
   void Handle(const xcb_generic_event_t& AEvent, pid_t APid);
-  pid_t PidOf(xcb_window_t AWindow);
-  xcb_atom_t Atom(const char* AName);
 
   xcb_connection_t* FConnection;
   xcb_window_t FRoot = 0;
