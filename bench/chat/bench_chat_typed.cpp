@@ -33,7 +33,7 @@
 #include "DeskInput.h"
 #include "LogServiceHarness.h"
 #include "PairedCpuRuns.h"
-#include "PrivateDesk.h"
+#include "InstalledDesk.h"
 #include "e2e/RunLayout.h"
 
 namespace {
@@ -208,14 +208,9 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 40;
   try {
     const QCoreApplication application(argc, argv);
-    const TTempFolder folder;
-    TPrivateSessionBus bus;
-    ::setenv("VX_BUILD_DIR", BuildDir().c_str(), 0);
-    bus.InstallActivation(folder / "ZEL_LogSystem.log");
-    const TPrivateDesk desk;
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const TInstalledDesk desk;
     TNewTextHeard heard;
-    TDeskInput input(desk.Display());
+    TDeskInput input(desk.Desk.Display());
     TTypist typist(input, heard);
     const TSilentLayout freshLayout, historyLayout;
     TChatSide fresh = StartProgram(freshLayout, typist);

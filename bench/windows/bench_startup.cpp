@@ -31,7 +31,7 @@
 
 #include "LogServiceHarness.h"
 #include "PairedCpuRuns.h"
-#include "PrivateDesk.h"
+#include "InstalledDesk.h"
 #include "TopLevelMaps.h"
 #include "e2e/RunLayout.h"
 
@@ -168,18 +168,13 @@ int main(int argc, char** argv) {
     // The program meets its log service as on a desktop where it is
     // installed: on the session bus, started by the bus on first use.
     const QCoreApplication application(argc, argv);
-    const TTempFolder folder;
-    TPrivateSessionBus bus;
-    ::setenv("VX_BUILD_DIR", BuildDir().c_str(), 0);
-    bus.InstallActivation(folder / "ZEL_LogSystem.log");
-    const TPrivateDesk desk;
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const TInstalledDesk desk;
     const TRunLayout answering(TLaidOutProgram::BuiltProgram);
     const TRunLayout quiet(TLaidOutProgram::BuiltProgram);
     WriteBytes(quiet.ConfigFile(), "<Config><AgentChat><Answers>False</Answers></AgentChat></Config>");
     const TPrograms programs{quiet.Program(), fs::path(ToSysPath(ExecutablePath())).parent_path() / "startup_anchor",
                              answering.Program()};
-    TTopLevelMaps maps(desk.Display());
+    TTopLevelMaps maps(desk.Desk.Display());
     // The first start of the program adds the base frames to its knowledge
     // base and has the bus start the log service.
     StartOnce(maps, programs.Answering);
