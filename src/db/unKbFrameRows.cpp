@@ -8,18 +8,6 @@ namespace {
 
 constexpr char FrameColumns[] = "\"Id\", \"Typ\", \"DTCreate\", \"DataSize\", \"ConnectCount\", \"Data\"";
 
-// Resets a statement however its run ends.
-class TRun {
- public:
-  explicit TRun(TSQLiteStatement& AStatement) : FStatement(AStatement) {}
-  ~TRun() { FStatement.Reset(); }
-  TRun(const TRun&) = delete;
-  TRun& operator=(const TRun&) = delete;
-
- private:
-  TSQLiteStatement& FStatement;
-};
-
 TKbFrameRow ReadFrame(const TSQLiteStatement& AStatement, int AFirst = 0) {
   TKbFrameRow row{AStatement.ColumnInteger(AFirst),     AStatement.ColumnInteger(AFirst + 1),
                   AStatement.ColumnFloat(AFirst + 2),   AStatement.ColumnInteger(AFirst + 3),
@@ -44,7 +32,7 @@ class TSQLiteFrameRows : public TKbFrameRows {
         FAll(ADatabase, std::string("SELECT ") + FrameColumns + " FROM \"Freims\" ORDER BY \"Id\"") {}
 
   std::optional<TKbFrameRow> Frame(int64_t AId) override {
-    TRun run(FFrame);
+    TStatementRun run(FFrame);
     FFrame.Bind(1, AId);
     if (!FFrame.Step()) return std::nullopt;
     return ReadFrame(FFrame);
@@ -53,7 +41,7 @@ class TSQLiteFrameRows : public TKbFrameRows {
   std::vector<int64_t> Links(int64_t AId, int64_t ACount) override {
     std::vector<int64_t> targets;
     if (ACount <= 0) return targets;
-    TRun run(FLinks);
+    TStatementRun run(FLinks);
     FLinks.Bind(1, AId).Bind(2, AId + ACount - 1);
     while (FLinks.Step()) targets.push_back(FLinks.ColumnInteger(0));
     return targets;
@@ -61,7 +49,7 @@ class TSQLiteFrameRows : public TKbFrameRows {
 
   std::vector<int64_t> LinksOf(int64_t AId) override {
     std::vector<int64_t> targets;
-    TRun run(FLinksOf);
+    TStatementRun run(FLinksOf);
     FLinksOf.Bind(1, AId);
     while (FLinksOf.Step()) targets.push_back(FLinksOf.ColumnInteger(0));
     return targets;
@@ -69,19 +57,19 @@ class TSQLiteFrameRows : public TKbFrameRows {
 
   std::vector<TKbFrameRow> LinkingTo(int64_t ATarget, int64_t AType, int64_t ALinkType) override {
     std::vector<TKbFrameRow> frames;
-    TRun run(FLinkingTo);
+    TStatementRun run(FLinkingTo);
     FLinkingTo.Bind(1, ATarget).Bind(2, ALinkType).Bind(3, AType);
     while (FLinkingTo.Step()) frames.push_back(ReadFrame(FLinkingTo));
     return frames;
   }
 
   int64_t LargestId() override {
-    TRun run(FLargest);
+    TStatementRun run(FLargest);
     return FLargest.Step() ? FLargest.ColumnInteger(0) : 0;
   }
 
   bool InsertFrame(const TKbFrameRow& AFrame) override {
-    TRun run(FInsertFrame);
+    TStatementRun run(FInsertFrame);
     FInsertFrame.Bind(1, AFrame.Id).Bind(2, AFrame.Type).Bind(3, AFrame.Created).Bind(4, AFrame.DataSize);
     FInsertFrame.Bind(5, AFrame.ConnectCount).Bind(6, AFrame.Data ? TADOValue(*AFrame.Data) : TADOValue());
     FInsertFrame.Step();
@@ -89,14 +77,14 @@ class TSQLiteFrameRows : public TKbFrameRows {
   }
 
   bool InsertLink(int64_t AId, int64_t ATarget) override {
-    TRun run(FInsertLink);
+    TStatementRun run(FInsertLink);
     FInsertLink.Bind(1, AId).Bind(2, ATarget);
     FInsertLink.Step();
     return sqlite3_changes(FDatabase) == 1;
   }
 
   void ForEachFrame(const std::function<void(const TKbFrameRow&)>& AVisit) override {
-    TRun run(FAll);
+    TStatementRun run(FAll);
     while (FAll.Step()) AVisit(ReadFrame(FAll));
   }
 

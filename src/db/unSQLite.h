@@ -74,6 +74,19 @@ class TSQLiteStatement {
   sqlite3_stmt* FHandle = nullptr;
 };
 
+// Resets a statement however its run ends, so an interrupted insert never
+// keeps its write transaction open.
+class TStatementRun {
+ public:
+  explicit TStatementRun(TSQLiteStatement& AStatement) : FStatement(AStatement) {}
+  ~TStatementRun() { FStatement.Reset(); }
+  TStatementRun(const TStatementRun&) = delete;
+  TStatementRun& operator=(const TStatementRun&) = delete;
+
+ private:
+  TSQLiteStatement& FStatement;
+};
+
 // BEGIN on construction; ROLLBACK on destruction unless committed.
 class TSQLiteTransaction {
  public:

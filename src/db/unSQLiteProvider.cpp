@@ -7,19 +7,6 @@
 
 namespace {
 
-// Resets a statement however its run ends, so an interrupted insert never
-// keeps its write transaction open.
-class TStatementRun {
- public:
-  explicit TStatementRun(TSQLiteStatement& AStatement) : FStatement(AStatement) {}
-  ~TStatementRun() { FStatement.Reset(); }
-  TStatementRun(const TStatementRun&) = delete;
-  TStatementRun& operator=(const TStatementRun&) = delete;
-
- private:
-  TSQLiteStatement& FStatement;
-};
-
 TADORow ReadRow(const TSQLiteStatement& AStatement) {
   TADORow row(static_cast<size_t>(AStatement.ColumnCount()));
   for (size_t i = 0; i < row.size(); ++i) row[i] = AStatement.Column(static_cast<int>(i));
